@@ -1,13 +1,33 @@
 #pragma once
 // The one library instance behind the C exports. Its services are chosen on first use:
 // the simulated board when ORVALE_KORRIN_DEVICE=sim, else no device at all (there is
-// no Linux driver for the board). Unloading the library cleans every board up.
+// no Linux driver for the board).
+//
+// Unloading the library, or the process's exit, cleans every board up. What a call in
+// progress on another thread still holds (a program's wait while its callback calls
+// exit()) is not freed: that call fails once it comes back in, as does any call after
+// it. A fork stops the interrupt workers for its moment and the parent starts them again;
+// the child has none until it enables interrupts itself.
 #include "cards/korrin/core/Library.h"
 
 namespace orvale::korrin {
 
 inline constexpr char kDeviceVariable[] = "ORVALE_KORRIN_DEVICE";
 
+// One call from outside: passes the gate of the library it runs against for as long as
+// it lives. Throws (the export fails) when the library has been torn down.
+class LibraryCall {
+ public:
+  LibraryCall();
+  ~LibraryCall();
+  LibraryCall(const LibraryCall&) = delete;
+  LibraryCall& operator=(const LibraryCall&) = delete;
+
+ private:
+  CallGate& gate_;
+};
+
+// The library the calls run against; only inside a LibraryCall.
 Library& TheLibrary();
 
 // Hands `services` the exported callbacks (row callbacks, hooks, timer procedures) that
