@@ -20,7 +20,8 @@ std::optional<FileIdentity> KeepableIdentity(const FileIdentity& identity, const
 
 }  // namespace
 
-IniSettingsStore::IniSettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
+IniSettingsStore::IniSettingsStore(std::filesystem::path file, BeforeReplacing beforeReplacing)
+    : file_(std::move(file)), beforeReplacing_(std::move(beforeReplacing)) {}
 
 const SettingsSections& IniSettingsStore::Current() {
   if (readBatchDepth_ > 0 && batchLooked_ && view_) return view_->contents;
@@ -86,7 +87,7 @@ bool IniSettingsStore::Update(Change change) {
         written = text;
         return changed;
       },
-      &failure, &read, kept ? &*kept : nullptr);
+      &failure, &read, kept ? &*kept : nullptr, beforeReplacing_);
   batchLooked_ = readBatchDepth_ > 0;
   if (failure.Number == 0) {
     // The file holds it all now, other copies' values included.

@@ -24,13 +24,16 @@
 
 #include "platform/registry/SettingsStore.h"
 #include "platform/runtime/FileIdentity.h"
+#include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/RunError.h"
 
 namespace orvale {
 
 class IniSettingsStore final : public SettingsStore {
  public:
-  explicit IniSettingsStore(std::filesystem::path file);
+  // `beforeReplacing`, for tests, runs at the last moment before each write replaces the
+  // file (LockedFileUpdate.h).
+  explicit IniSettingsStore(std::filesystem::path file, BeforeReplacing beforeReplacing = {});
 
   bool Read(std::string_view section, std::string_view key, std::string& value,
             bool createSection) override;
@@ -76,6 +79,7 @@ class IniSettingsStore final : public SettingsStore {
   void NoteProblem(const RunError& problem);
 
   std::filesystem::path file_;
+  BeforeReplacing beforeReplacing_;
   int readBatchDepth_ = 0;
   bool batchLooked_ = false;  // the batch's one look at the file is taken
   std::optional<View> view_;

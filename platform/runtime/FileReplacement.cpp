@@ -1,11 +1,15 @@
 #include "platform/runtime/FileReplacement.h"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +19,10 @@
 namespace orvale {
 
 namespace {
+
+// How often a file is examined again when another program replaced it between its
+// examination and its replacement, before the replacement gives up.
+constexpr int kMostAttempts = 8;
 
 // Closes a descriptor when it goes, keeping errno.
 class Descriptor {
@@ -32,6 +40,7 @@ class Descriptor {
   int Get() const { return fd_; }
   // Closes it now; false with errno set when the close reports an error.
   bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -51,6 +60,12 @@ bool FailReplaced(const std::filesystem::path& name, const std::filesystem::path
                        " was replaced by another program while it was written; nothing was "
                        "written through it";
   return false;
+}
+
+// A file to be put back was changed by another program after it was written.
+void FailChangedSince(const std::filesystem::path& shown, RunError& error) {
+  error = RunError::FromNumber(errnum::kPathFileAccessError);
+  error.Description += ": " + shown.string() + " was changed by another program after it was written; it is left as it is";
 }
 
 // Opens `name` to examine it and act on it by its descriptor: never through a link (ELOOP),
@@ -73,6 +88,36 @@ bool MayWrite(const struct stat& st, const std::filesystem::path& file,
   return true;
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool IsMissing(const FileIdentity& identity) { return identity == FileIdentity{}; }
+
+// Whether the file `fd` holds exactly `text`.
+bool HoldsText(int fd, std::string_view text) {
+  std::vector<char> buffer(std::min<std::size_t>(text.size() + 1, std::size_t{1} << 16));
+  for (std::size_t done = 0;;) {
+    const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return done == text.size();
+    const auto n = static_cast<std::size_t>(got);
+    if (n > text.size() - done || std::memcmp(buffer.data(), text.data() + done, n) != 0) return false;
+    done += n;
+  }
+}
+
+// Whether the file `fd` (`st`) is still the file read in `read`, unchanged.
+bool StillAsRead(int fd, const struct stat& st, const ReadFileState& read) {
+  const FileIdentity& was = read.Identity;
+  if (IsMissing(was) || st.st_dev != was.Device || st.st_ino != was.Inode || st.st_size != was.Size ||
+      st.st_mtim.tv_sec != was.Modified.tv_sec || st.st_mtim.tv_nsec != was.Modified.tv_nsec) {
+    return false;
+  }
+  return !read.Text || HoldsText(fd, *read.Text);
+}
+
 bool TakeReservation() {
   std::atomic<std::int64_t>& budget = InPlaceReservationBudget();
   std::int64_t left = budget.load();
@@ -91,6 +136,39 @@ int ReserveSpace(int fd, off_t size) {
     if (errno != EINTR) return errno;
   }
   return 0;
+}
+
+// Copies the first `size` bytes of `from` to the start of `to`: 0, or the reason it
+// could not (EIO when `from` is shorter).
+int CopyBytes(int from, int to, off_t size) {
+  std::vector<char> buffer(static_cast<std::size_t>(std::min<off_t>(std::max<off_t>(size, 1), off_t{1} << 16)));
+  for (off_t done = 0; done < size;) {
+    const ssize_t got = ::pread(from, buffer.data(), static_cast<std::size_t>(std::min<off_t>(
+                                                         static_cast<off_t>(buffer.size()), size - done)), done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return got == 0 ? EIO : errno;
+    for (ssize_t put = 0; put < got;) {
+      const ssize_t n = ::pwrite(to, buffer.data() + put, static_cast<std::size_t>(got - put), done + put);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return n == 0 ? EIO : errno;
+      put += n;
+    }
+    done += got;
+  }
+  return 0;
+}
+
+// Copies the file `from` (`st`) into a new temporary file beside `file`, on the disk:
+// its descriptor, with its name in `aside`; -1 with errno set when it cannot.
+int CopyAside(int from, const struct stat& st, const std::filesystem::path& file, std::filesystem::path& aside) {
+  Descriptor copy(MakeTemporaryFile(file, aside));
+  if (copy.Get() < 0) return -1;
+  const int reason = CopyBytes(from, copy.Get(), st.st_size);
+  if (reason == 0 && (::fsync(copy.Get()) == 0 || errno == EINVAL)) return copy.Release();
+  const int failure = reason != 0 ? reason : errno;
+  ::unlink(aside.c_str());
+  errno = failure;
+  return -1;
 }
 
 // Gives the temporary file `to` the extended attributes of the file `from` (its ACLs
@@ -126,67 +204,198 @@ bool TakeOnLooks(int temp, int file, const struct stat& st) {
   return ::fchmod(temp, st.st_mode & 07777) == 0 && CopyExtendedAttributes(file, temp);
 }
 
-enum class InPlace { Written, Untouched, Broken };
+// Previous contents a replacement kept aside (ReplaceTerms::KeepPrevious): their
+// descriptor (-1: there was no file) and name, and what took their place.
+struct Aside {
+  int fd = -1;
+  std::filesystem::path name;
+  FileIdentity placed;
+};
 
-// Copies the temporary file `from` over `file`, the file `decided` examined, in place (see
-// the header).
-InPlace WriteInPlace(int from, const std::filesystem::path& file, const struct stat& decided,
-                     const std::filesystem::path& shown, RunError& error) {
+// How one try at a replacement ended.
+enum class Step {
+  Done,
+  Again,      // the file is not the one examined: examine it again
+  Displaced,  // a save of another program took the new file's place: it is gone
+  Failed,     // `error` says why; the temporary file goes
+  FailedKeepingTemp,  // the same, but the temporary file holds what the error says
+};
+
+void RunPause(const ReplaceTerms& terms, const std::filesystem::path& file) {
+  if (terms.Pause != nullptr && *terms.Pause) (*terms.Pause)(file);
+}
+
+// Copies the temporary file `from` over `file` in place, under the folder's lock: the
+// file `decided` examined (open as `examined`), in the state terms.Read when given; see
+// the header. Again when it is not.
+Step WriteInPlace(int from, int examined, const std::filesystem::path& file, const struct stat& decided,
+                  const ReplaceTerms& terms, Aside& kept, const std::filesystem::path& shown, RunError& error) {
   const FolderLock lock(file.parent_path(), FolderLock::Mode::Exclusive);
   if (!lock.Held()) {
     Fail(errno, shown, error);
-    return InPlace::Untouched;
+    return Step::Failed;
   }
+  RunPause(terms, file);
   Descriptor to(::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat source {};
   struct stat target {};
   if (to.Get() < 0 && errno == ELOOP) {
+    if (terms.Read != nullptr) return Step::Again;
     FailReplaced(file, shown, error);
-    return InPlace::Untouched;
+    return Step::Failed;
   }
+  if (to.Get() < 0 && errno == ENOENT) return Step::Again;
   if (to.Get() < 0 || ::fstat(from, &source) != 0 || ::fstat(to.Get(), &target) != 0) {
     Fail(errno, shown, error);
-    return InPlace::Untouched;
+    return Step::Failed;
   }
-  if (target.st_dev != decided.st_dev || target.st_ino != decided.st_ino) {
+  if (!SameFile(target, decided)) {
+    if (terms.Read != nullptr) return Step::Again;
     FailReplaced(file, shown, error);
-    return InPlace::Untouched;
+    return Step::Failed;
   }
+  if (terms.Read != nullptr && !StillAsRead(examined, target, *terms.Read)) return Step::Again;
+  // The previous contents, when they are to be kept, are copied aside first.
+  std::filesystem::path aside;
+  Descriptor previous(terms.KeepPrevious != nullptr ? CopyAside(examined, target, file, aside) : -1);
+  if (terms.KeepPrevious != nullptr && previous.Get() < 0) {
+    Fail(errno, shown, error);
+    return Step::Failed;
+  }
+  const auto untouched = [&](int reason) {
+    if (!aside.empty()) ::unlink(aside.c_str());
+    Fail(reason, shown, error);
+    return Step::Failed;
+  };
+  const auto broken = [&](int reason) {
+    Fail(reason, shown, error);
+    if (!aside.empty()) error.Description += "; its previous contents are kept in " + aside.string();
+    return Step::FailedKeepingTemp;
+  };
   if (source.st_size > 0) {
     // Where no space can be reserved, the file is written without: as any write would be.
     const int reason = ReserveSpace(to.Get(), source.st_size);
     if (reason != 0 && reason != EOPNOTSUPP) {
       // Blocks reserved before the failure are given back; the old text was not touched.
       [[maybe_unused]] const int restored = ::ftruncate(to.Get(), target.st_size);
-      Fail(reason, shown, error);
-      return InPlace::Untouched;
+      return untouched(reason);
     }
   }
-  std::vector<char> buffer(std::size_t{1} << 16);
-  for (off_t done = 0; done < source.st_size;) {
-    ssize_t got = ::pread(from, buffer.data(), buffer.size(), done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      Fail(got == 0 ? EIO : errno, shown, error);  // the temporary file was cut short
-      return InPlace::Broken;
-    }
-    for (ssize_t put = 0; put < got;) {
-      const ssize_t n = ::pwrite(to.Get(), buffer.data() + put, static_cast<std::size_t>(got - put), done + put);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        Fail(n == 0 ? EIO : errno, shown, error);
-        return InPlace::Broken;
-      }
-      put += n;
-    }
-    done += got;
-  }
+  if (const int reason = CopyBytes(from, to.Get(), source.st_size); reason != 0) return broken(reason);
+  struct stat written {};
   if (::ftruncate(to.Get(), source.st_size) != 0 || (::fsync(to.Get()) != 0 && errno != EINVAL) ||
-      !to.Close()) {
-    Fail(errno, shown, error);
-    return InPlace::Broken;
+      ::fstat(to.Get(), &written) != 0 || !to.Close()) {
+    return broken(errno);
   }
-  return InPlace::Written;
+  if (terms.KeepPrevious != nullptr) {
+    kept = Aside{previous.Release(), aside, FileIdentity::FromStat(written)};
+  }
+  // Another program's save that took the name while the file was written holds it now:
+  // in a read-change-write, it is read and changed in its turn.
+  struct stat now {};
+  if (terms.Read != nullptr && (::lstat(file.c_str(), &now) != 0 || !SameFile(now, written))) return Step::Again;
+  return Step::Done;
+}
+
+
+bool ExchangeUnsupported(int reason) { return reason == EINVAL || reason == ENOSYS; }
+
+// Puts `out`, which an exchange took out of the file's place but which is not the file
+// examined (another program's save, or the file changed in place), back in its place.
+// Again when the temporary name holds the new file once more.
+Step PutBackWhatCameOut(const struct stat& madeStatus, const std::filesystem::path& temp,
+                        const std::filesystem::path& file, const struct stat& out,
+                        const std::filesystem::path& shown, RunError& error) {
+  const auto keptIn = [&] {
+    error.Description += "; the file another program saved is kept in " + temp.string();
+    return Step::FailedKeepingTemp;
+  };
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) != 0) {
+    Fail(errno, shown, error);
+    return keptIn();
+  }
+  struct stat back {};
+  if (::lstat(temp.c_str(), &back) == 0 && SameFile(back, madeStatus)) return Step::Again;
+  // A later save took the new file's place between the two exchanges and has just come
+  // out: it goes back in place, and `out`, the save it replaced, comes out and goes.
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) == 0 &&
+      ::lstat(temp.c_str(), &back) == 0 && SameFile(back, out)) {
+    ::unlink(temp.c_str());
+    return Step::Displaced;
+  }
+  FailReplaced(file, shown, error);
+  return keptIn();
+}
+
+// The file's place taken in one step: the temporary file (`made`) is exchanged with the
+// file examined (`examined`, `st`), and the file that came out is looked at. Not the file
+// examined, or no longer in the state read, it goes back. Where the file system has no
+// exchange, the last look comes right before a plain rename.
+Step Exchange(int made, const struct stat& madeStatus, const std::filesystem::path& temp, Descriptor& examined,
+              const struct stat& st, const std::filesystem::path& file, const ReplaceTerms& terms,
+              Aside& kept, const std::filesystem::path& shown, RunError& error) {
+  const auto asExamined = [&](const struct stat& name) {
+    struct stat now {};
+    return SameFile(name, st) && ::fstat(examined.Get(), &now) == 0 &&
+           (terms.Read == nullptr || StillAsRead(examined.Get(), now, *terms.Read));
+  };
+  const auto placed = [&] {
+    struct stat now {};
+    return FileIdentity::FromStat(::fstat(made, &now) == 0 ? now : madeStatus);
+  };
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) == 0) {
+    struct stat out {};
+    if (::lstat(temp.c_str(), &out) != 0) {  // taken away by another user who may write the folder
+      FailReplaced(temp, shown, error);
+      return Step::FailedKeepingTemp;
+    }
+    if (!asExamined(out)) return PutBackWhatCameOut(madeStatus, temp, file, out, shown, error);
+    if (terms.KeepPrevious == nullptr) {
+      ::unlink(temp.c_str());
+    } else {
+      kept = Aside{examined.Release(), temp, placed()};
+    }
+    return Step::Done;
+  }
+  if (errno == ENOENT) return Step::Again;  // the file went meanwhile
+  if (!ExchangeUnsupported(errno)) {
+    Fail(errno, shown, error);
+    return Step::Failed;
+  }
+  std::filesystem::path aside;
+  Descriptor previous(terms.KeepPrevious != nullptr ? CopyAside(examined.Get(), st, file, aside) : -1);
+  if (terms.KeepPrevious != nullptr && previous.Get() < 0) {
+    Fail(errno, shown, error);
+    return Step::Failed;
+  }
+  struct stat name {};
+  if (::lstat(file.c_str(), &name) != 0 || !asExamined(name)) {
+    if (!aside.empty()) ::unlink(aside.c_str());
+    return Step::Again;
+  }
+  if (::rename(temp.c_str(), file.c_str()) != 0) {
+    Fail(errno, shown, error);
+    if (!aside.empty()) ::unlink(aside.c_str());
+    return Step::Failed;
+  }
+  if (terms.KeepPrevious != nullptr) kept = Aside{previous.Release(), aside, placed()};
+  return Step::Done;
+}
+
+// The temporary file takes the name of a file that is not there: Again when a file took
+// the name meanwhile.
+Step PlaceNewFile(const std::filesystem::path& temp, const std::filesystem::path& file,
+                  const std::filesystem::path& shown, RunError& error) {
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0) return Step::Done;
+  if (errno == EEXIST) return Step::Again;
+  if (ExchangeUnsupported(errno)) {
+    // Without the flag: the last look right before a plain rename.
+    struct stat name {};
+    if (::lstat(file.c_str(), &name) == 0) return Step::Again;
+    if (::rename(temp.c_str(), file.c_str()) == 0) return Step::Done;
+  }
+  Fail(errno, shown, error);
+  return Step::Failed;
 }
 
 }  // namespace
@@ -194,6 +403,19 @@ InPlace WriteInPlace(int from, const std::filesystem::path& file, const struct s
 std::atomic<std::int64_t>& InPlaceReservationBudget() {
   static std::atomic<std::int64_t> budget{-1};
   return budget;
+}
+
+RunError KeepsChanging(const std::filesystem::path& shown) {
+  RunError error = RunError::FromErrno(EBUSY, shown);
+  error.Description += " (another program keeps changing it; the change was not written)";
+  return error;
+}
+
+int MakeTemporaryFile(const std::filesystem::path& file, std::filesystem::path& temp) {
+  std::string pattern = file.string() + ".tmp-XXXXXX";
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd >= 0) temp = pattern;
+  return fd;
 }
 
 bool MayWriteFile(const std::filesystem::path& file, const std::filesystem::path& shown,
@@ -223,57 +445,164 @@ bool ReplaceFileWith(const std::filesystem::path& temp, const std::filesystem::p
 
 bool ReplaceFileWith(int made, const std::filesystem::path& temp, const std::filesystem::path& file,
                      const std::filesystem::path& shown, RunError& error) {
-  const auto fail = [&temp] {
-    ::unlink(temp.c_str());
-    return false;
+  return ReplaceFileWith(made, temp, file, shown, ReplaceTerms{}, error) == ReplaceOutcome::Replaced;
+}
+
+ReplaceOutcome ReplaceFileWith(int made, const std::filesystem::path& temp, const std::filesystem::path& file,
+                               const std::filesystem::path& shown, const ReplaceTerms& terms, RunError& error) {
+  const auto end = [&](ReplaceOutcome outcome) {
+    if (!terms.TempIsPrevious) ::unlink(temp.c_str());
+    return outcome;
   };
-  // The temporary file is read and given its looks through its descriptor, and put in
-  // place only while its name still holds it: another user who may write the folder
-  // could have put a link (to any file) or a file of theirs under that name.
+  const auto fail = [&] { return end(ReplaceOutcome::Failed); };
+  // In a read-change-write the caller reads the file again; otherwise it is examined again.
+  const auto changed = [&] { return end(ReplaceOutcome::ChangedMeanwhile); };
   struct stat madeStatus {};
-  struct stat named {};
   if (::fstat(made, &madeStatus) != 0) {
     Fail(errno, shown, error);
     return fail();
   }
-  if (::lstat(temp.c_str(), &named) != 0 || named.st_dev != madeStatus.st_dev ||
-      named.st_ino != madeStatus.st_ino) {
-    FailReplaced(temp, shown, error);
-    return fail();
-  }
-  // So is the file it replaces, examined where it is, not where a link put in its place
-  // since would lead.
-  const Descriptor examined(OpenToExamine(file));
-  struct stat st {};
-  if (examined.Get() < 0) {
-    const int reason = errno;
-    if (reason == ENOENT) {  // a new file
-      if (::rename(temp.c_str(), file.c_str()) == 0) return true;
+  for (int attempt = 1;; ++attempt) {
+    if (attempt > kMostAttempts) {
+      error = KeepsChanging(shown);
+      return fail();
+    }
+    // The temporary file is read and given its looks through its descriptor, and put in
+    // place only while its name still holds it: another user who may write the folder
+    // could have put a link (to any file) or a file of theirs under that name.
+    struct stat named {};
+    if (::lstat(temp.c_str(), &named) != 0 || !SameFile(named, madeStatus)) {
+      FailReplaced(temp, shown, error);
+      return fail();
+    }
+    // So is the file it replaces, examined where it is, not where a link put in its place
+    // since would lead.
+    Descriptor examined(OpenToExamine(file));
+    Step step = Step::Failed;
+    Aside kept;
+    struct stat st {};
+    if (examined.Get() < 0) {
+      const int reason = errno;
+      if (reason == ELOOP) {
+        FailReplaced(file, shown, error);
+        return fail();
+      }
+      if (reason != ENOENT) {
+        Fail(reason, shown, error);
+        return fail();
+      }
+      if (terms.Read != nullptr && !IsMissing(terms.Read->Identity)) return changed();
+      RunPause(terms, file);
+      step = PlaceNewFile(temp, file, shown, error);
+      kept.placed = FileIdentity::FromStat(madeStatus);
+    } else if (::fstat(examined.Get(), &st) != 0) {
       Fail(errno, shown, error);
-    } else if (reason == ELOOP) {
-      FailReplaced(file, shown, error);
+      return fail();
+    } else if (terms.Read != nullptr && !StillAsRead(examined.Get(), st, *terms.Read)) {
+      return changed();
+    } else if (!MayWrite(st, file, shown, error)) {
+      return fail();
+    } else if (st.st_nlink > 1 || !TakeOnLooks(made, examined.Get(), st)) {
+      step = WriteInPlace(made, examined.Get(), file, st, terms, kept, shown, error);
+      if (step == Step::Done) ::unlink(temp.c_str());
+      if (step == Step::FailedKeepingTemp) error.Description += "; its new contents are kept in " + temp.string();
     } else {
-      Fail(reason, shown, error);
+      RunPause(terms, file);
+      step = Exchange(made, madeStatus, temp, examined, st, file, terms, kept, shown, error);
     }
-    return fail();
-  }
-  if (::fstat(examined.Get(), &st) != 0) {
-    Fail(errno, shown, error);
-    return fail();
-  }
-  if (!MayWrite(st, file, shown, error)) return fail();
-  if (st.st_nlink > 1 || !TakeOnLooks(made, examined.Get(), st)) {
-    switch (WriteInPlace(made, file, st, shown, error)) {
-      case InPlace::Written: ::unlink(temp.c_str()); return true;
-      case InPlace::Untouched: return fail();
-      case InPlace::Broken:
-        error.Description += "; its new contents are kept in " + temp.string();
-        return false;
+    if (step != Step::Done && kept.fd >= 0) {  // written in place, then replaced: nobody's now
+      ::close(kept.fd);
+      ::unlink(kept.name.c_str());
+    }
+    switch (step) {
+      case Step::Done:
+        if (terms.KeepPrevious != nullptr) terms.KeepPrevious->Keep(kept.fd, kept.name, file, shown, kept.placed);
+        return ReplaceOutcome::Replaced;
+      case Step::Again:
+        if (terms.Read != nullptr) return changed();
+        continue;
+      case Step::Displaced:
+        if (terms.Read != nullptr) return changed();
+        FailReplaced(file, shown, error);
+        return fail();
+      case Step::Failed: return fail();
+      case Step::FailedKeepingTemp: return ReplaceOutcome::Failed;
     }
   }
-  if (::rename(temp.c_str(), file.c_str()) == 0) return true;
-  Fail(errno, shown, error);
-  return fail();
+}
+
+PreviousContents::~PreviousContents() { LetGo(); }
+
+PreviousContents::PreviousContents(PreviousContents&& other) noexcept { *this = std::move(other); }
+
+PreviousContents& PreviousContents::operator=(PreviousContents&& other) noexcept {
+  if (this != &other) {
+    LetGo();
+    held_ = std::exchange(other.held_, false);
+    putBackFailed_ = std::exchange(other.putBackFailed_, false);
+    fd_ = std::exchange(other.fd_, -1);
+    aside_ = std::move(other.aside_);
+    file_ = std::move(other.file_);
+    shown_ = std::move(other.shown_);
+    placed_ = other.placed_;
+  }
+  return *this;
+}
+
+void PreviousContents::Keep(int fd, std::filesystem::path aside, const std::filesystem::path& file,
+                            const std::filesystem::path& shown, const FileIdentity& placed) {
+  LetGo();
+  held_ = true;
+  putBackFailed_ = false;
+  fd_ = fd;
+  aside_ = std::move(aside);
+  file_ = file;
+  shown_ = shown;
+  placed_ = placed;
+}
+
+void PreviousContents::LetGo() {
+  if (!held_) return;
+  held_ = false;
+  if (fd_ < 0) return;
+  // Removed while the name still holds them.
+  struct stat kept {};
+  struct stat named {};
+  if (!putBackFailed_ && ::fstat(fd_, &kept) == 0 && ::lstat(aside_.c_str(), &named) == 0 &&
+      SameFile(kept, named)) {
+    ::unlink(aside_.c_str());
+  }
+  ::close(std::exchange(fd_, -1));
+}
+
+bool PreviousContents::PutBack(RunError& error) {
+  if (!held_) return true;
+  const ReadFileState placed{placed_, std::nullopt};
+  bool done = false;
+  if (fd_ < 0) {
+    // There was no file: the new one goes, while it is the one put there.
+    const Descriptor now(OpenToExamine(file_));
+    struct stat st {};
+    done = now.Get() >= 0 && ::fstat(now.Get(), &st) == 0 && StillAsRead(now.Get(), st, placed) &&
+           ::unlink(file_.c_str()) == 0;
+    if (!done) FailChangedSince(shown_, error);
+  } else {
+    ReplaceTerms terms;
+    terms.Read = &placed;
+    terms.TempIsPrevious = true;
+    switch (ReplaceFileWith(fd_, aside_, file_, shown_, terms, error)) {
+      case ReplaceOutcome::Replaced: done = true; break;
+      case ReplaceOutcome::ChangedMeanwhile: FailChangedSince(shown_, error); [[fallthrough]];
+      case ReplaceOutcome::Failed: error.Description += "; its previous contents are kept in " + aside_.string();
+    }
+  }
+  if (!done) {
+    putBackFailed_ = true;
+    return false;
+  }
+  held_ = false;
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  return true;
 }
 
 }  // namespace orvale

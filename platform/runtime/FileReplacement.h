@@ -6,7 +6,14 @@
 //   nobody may write (no write permission bit) is read-only on purpose and is not written
 //   by root either, although the system would let root.
 // - Normally the temporary file, given the file's owner, group, mode and extended
-//   attributes (ACLs), is renamed over it: readers see the old file or the new one.
+//   attributes (ACLs), is exchanged with it in one step (renameat2 RENAME_EXCHANGE):
+//   readers see the old file or the new one, and the file that came out is looked at
+//   afterwards. Should it not be the file examined (another program saved it meanwhile,
+//   as an editor does), it goes back in place at once and the file is examined again;
+//   so nothing another program put in place before the exchange is lost.
+//   Where the file system has no exchange (NFS, most FUSE file systems answer EINVAL),
+//   the file is looked at once more right before a plain rename: a save landing in the
+//   microseconds between that look and the rename is the one that can still be lost.
 // - A file with more than one name (hard links), or whose owner or attributes the
 //   temporary file cannot take, is written in its place instead, under the exclusive lock
 //   of its folder (FolderLock.h), so that every name sees the new text and nothing about
@@ -23,7 +30,11 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string_view>
 
+#include "platform/runtime/FileIdentity.h"
 #include "platform/runtime/RunError.h"
 
 namespace orvale {
@@ -32,6 +43,42 @@ namespace orvale {
 // not be written, or is not a regular file.
 bool MayWriteFile(const std::filesystem::path& file, const std::filesystem::path& shown,
                   RunError& error);
+
+// Makes a new, empty temporary file of this process's user (mode 0600) beside `file`,
+// under a name nobody can foresee ("<name>.tmp-XXXXXX"), and opens it for reading and
+// writing: its descriptor, with its name in `temp`; -1 with errno set when it cannot.
+int MakeTemporaryFile(const std::filesystem::path& file, std::filesystem::path& temp);
+
+// The state in which a caller read the file it means to replace (a read-change-write):
+// the replacement happens only while the file is still that one (device and inode) and
+// unchanged (size, time of its last change of contents and, when given, every byte).
+struct ReadFileState {
+  FileIdentity Identity;                 // all zeros: there was no file
+  std::optional<std::string_view> Text;  // the whole file as read
+};
+
+// Runs, when set, at the last moment before a file is replaced: the new contents are on
+// the disk and the file has been examined; only the replacement and the look at what it
+// replaced follow. Tests act there as another program may (an editor saving the file).
+using BeforeReplacing = std::function<void(const std::filesystem::path& file)>;
+
+enum class ReplaceOutcome {
+  Replaced,
+  Failed,            // `error` says why
+  ChangedMeanwhile,  // the file was not in the state read: nothing was written
+};
+
+class PreviousContents;
+
+// What a replacement asks beyond the rules above.
+struct ReplaceTerms {
+  const ReadFileState* Read = nullptr;  // replace only the file in this state
+  const BeforeReplacing* Pause = nullptr;
+  PreviousContents* KeepPrevious = nullptr;  // keep the file's old contents aside
+  // The temporary file holds a file's previous contents (PreviousContents::PutBack): it
+  // is never removed unless it took the file's place.
+  bool TempIsPrevious = false;
+};
 
 // Puts the complete temporary file `temp` (in `file`'s folder) in the place of `file`, a
 // file or a name not yet taken. On success `temp` is gone. On failure `error` names
@@ -43,6 +90,51 @@ bool ReplaceFileWith(const std::filesystem::path& temp, const std::filesystem::p
 // (which it still closes itself): what is put in place is that file, whoever owns it.
 bool ReplaceFileWith(int made, const std::filesystem::path& temp, const std::filesystem::path& file,
                      const std::filesystem::path& shown, RunError& error);
+// The same on `terms`. With terms.Read, ChangedMeanwhile removes `temp` (unless it holds
+// previous contents) and leaves the file as another program left it.
+ReplaceOutcome ReplaceFileWith(int made, const std::filesystem::path& temp, const std::filesystem::path& file,
+                               const std::filesystem::path& shown, const ReplaceTerms& terms, RunError& error);
+
+// The contents a replacement took out of a file's place, kept aside under a temporary
+// name of the writer's (the very file where the file was exchanged, else a copy) until
+// they are let go, so that the replacement stands, or put back. Two files that must
+// change together (a document and its bitmap) keep the first one's until the second is
+// in place. Destroying it lets them go.
+class PreviousContents {
+ public:
+  PreviousContents() = default;
+  ~PreviousContents();
+  PreviousContents(PreviousContents&& other) noexcept;
+  PreviousContents& operator=(PreviousContents&& other) noexcept;
+  PreviousContents(const PreviousContents&) = delete;
+  PreviousContents& operator=(const PreviousContents&) = delete;
+
+  // Whether a replacement left something to let go or put back.
+  bool Held() const { return held_; }
+  // Puts the previous contents back in the file's place (a file that was not there is
+  // removed again), provided the file is still what replaced them. False with `error`
+  // set otherwise: PutBack may be tried again, and once they are let go the previous
+  // contents stay where the error says.
+  bool PutBack(RunError& error);
+  // The replacement stands: the previous contents are removed, unless a PutBack failed.
+  void LetGo();
+
+ private:
+  friend ReplaceOutcome ReplaceFileWith(int, const std::filesystem::path&, const std::filesystem::path&,
+                                        const std::filesystem::path&, const ReplaceTerms&, RunError&);
+  void Keep(int fd, std::filesystem::path aside, const std::filesystem::path& file,
+            const std::filesystem::path& shown, const FileIdentity& placed);
+  bool held_ = false;
+  bool putBackFailed_ = false;
+  int fd_ = -1;                   // the previous contents; -1: there was no file
+  std::filesystem::path aside_;   // their name meanwhile
+  std::filesystem::path file_;
+  std::filesystem::path shown_;
+  FileIdentity placed_;           // what took their place
+};
+
+// The error of a replacement given up because another program kept changing the file.
+RunError KeepsChanging(const std::filesystem::path& shown);
 
 // For tests (AtomicWriteFailure): how many more writes in place may reserve their space
 // before one fails as a full disk would; -1 is no limit.

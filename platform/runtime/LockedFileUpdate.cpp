@@ -17,14 +17,6 @@ namespace {
 // settings file to share.
 constexpr int kMostReadings = 8;
 
-std::function<void(const std::filesystem::path&)> gInterference;
-
-RunError KeepsChanging(const std::filesystem::path& file) {
-  RunError error = RunError::FromErrno(EBUSY, file);
-  error.Description += " (another program keeps changing it)";
-  return error;
-}
-
 RunError TooLarge(const std::filesystem::path& file) {
   RunError error = RunError::FromNumber(errnum::kInvalidFileFormat);
   error.Description += ": larger than " + std::to_string(kMostSharedTextFileBytes >> 20) +
@@ -69,7 +61,8 @@ bool ReadWholeFile(const std::filesystem::path& given, std::string& text, RunErr
 
 bool UpdateFileLocked(const std::filesystem::path& given,
                       const std::function<bool(std::string& text)>& edit, RunError* error,
-                      FileIdentity* identity, const KeptFileText* kept) {
+                      FileIdentity* identity, const KeptFileText* kept,
+                      const BeforeReplacing& beforeReplacing) {
   RunError failure;
   const auto fail = [&failure, error] {
     if (error != nullptr) *error = failure;
@@ -105,23 +98,19 @@ bool UpdateFileLocked(const std::filesystem::path& given,
       return fail();
     }
     const std::unique_ptr<AtomicFileWriter> writer = AtomicFileWriter::Open(*file, failure);
-    if (!writer || !writer->Write(after, failure) || !writer->Sync(failure)) return fail();
-    if (gInterference) gInterference(*file);
-    // The last look before the file is put in place: what an editor saved meanwhile is
-    // read, and changed, again.
-    if (FileIdentity::OfOrMissing(*file) == read) return writer->Commit(failure) ? edited : fail();
+    if (!writer || !writer->Write(after, failure)) return fail();
+    // What an editor saved meanwhile is read, and changed, again.
+    const ReadFileState state{read, before};
+    switch (writer->CommitIfUnchanged(state, failure, beforeReplacing)) {
+      case ReplaceOutcome::Replaced: return edited;
+      case ReplaceOutcome::Failed: return fail();
+      case ReplaceOutcome::ChangedMeanwhile: break;
+    }
     if (reading == kMostReadings) {
       failure = KeepsChanging(*file);
       return fail();
     }
   }
 }
-
-FileUpdateInterference::FileUpdateInterference(
-    std::function<void(const std::filesystem::path& file)> act) {
-  gInterference = std::move(act);
-}
-
-FileUpdateInterference::~FileUpdateInterference() { gInterference = nullptr; }
 
 }  // namespace orvale

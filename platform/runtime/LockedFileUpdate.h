@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/runtime/FileIdentity.h"
+#include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/RunError.h"
 
 namespace orvale {
@@ -44,25 +45,18 @@ struct KeptFileText {
 // one fails and is not made. A file that cannot be read is never overwritten.
 //
 // With `kept`, a file that still has the kept identity is not read: the kept text is
-// taken for its text. Editors take no lock, so before the new text takes the file's
-// place the file is looked at again; one replaced or changed meanwhile is read again and
-// `edit` runs again on its text, so that the editor's save and the change are both kept.
-// `edit` must therefore give the same result whenever it is given the same text. A
-// result larger than kMostSharedTextFileBytes, line ends included, is not written: it
-// fails as too large, and the file stays as it was.
+// taken for its text. Editors take no lock: the new text takes the file's place only while
+// the file is still the one read, unchanged, in one step with the look at it
+// (AtomicFileWriter::CommitIfUnchanged). A file replaced or changed meanwhile is read
+// again and `edit` runs again on its text, so that the editor's save and the change are
+// both kept; when it keeps changing, the update gives up and says the change was not
+// written. `edit` must therefore give the same result whenever it is given the same text.
+// A result larger than kMostSharedTextFileBytes, line ends included, is not written: it
+// fails as too large, and the file stays as it was. `beforeReplacing`, when set, runs at
+// the last moment before each replacement (for tests: another program acting there).
 bool UpdateFileLocked(const std::filesystem::path& file,
                       const std::function<bool(std::string& text)>& edit, RunError* error = nullptr,
-                      FileIdentity* identity = nullptr, const KeptFileText* kept = nullptr);
-
-// For tests: while one lives, `act` runs in every UpdateFileLocked after the new text is
-// in its temporary file and before the file is looked at again, as another program that
-// takes no lock may act then (an editor saving the file).
-class FileUpdateInterference {
- public:
-  explicit FileUpdateInterference(std::function<void(const std::filesystem::path& file)> act);
-  ~FileUpdateInterference();
-  FileUpdateInterference(const FileUpdateInterference&) = delete;
-  FileUpdateInterference& operator=(const FileUpdateInterference&) = delete;
-};
+                      FileIdentity* identity = nullptr, const KeptFileText* kept = nullptr,
+                      const BeforeReplacing& beforeReplacing = {});
 
 }  // namespace orvale

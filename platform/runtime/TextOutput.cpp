@@ -94,9 +94,9 @@ std::unique_ptr<AtomicFileWriter> AtomicFileWriter::Open(const std::filesystem::
   if (!file) return nullptr;
   // Refused before anything is written: a folder, a device, a file the user may not write.
   if (!MayWriteFile(*file, target, error)) return nullptr;
-  std::string pattern = file->string() + ".tmp-XXXXXX";
+  std::filesystem::path temp;
   errno = 0;
-  const int fd = ::mkstemp(pattern.data());
+  const int fd = MakeTemporaryFile(*file, temp);
   if (fd < 0) {
     error = RunError::FromErrno(errno == ENOENT ? ENOTDIR : errno, target);
     return nullptr;
@@ -108,7 +108,7 @@ std::unique_ptr<AtomicFileWriter> AtomicFileWriter::Open(const std::filesystem::
   const mode_t mode = ::stat(file->c_str(), &st) == 0 ? ((st.st_mode & 07777) | S_IRUSR | S_IWUSR)
                                                       : (0666 & ~CurrentUmask());
   ::fchmod(fd, mode);
-  return std::unique_ptr<AtomicFileWriter>(new AtomicFileWriter(fd, pattern, target, *file));
+  return std::unique_ptr<AtomicFileWriter>(new AtomicFileWriter(fd, temp, target, *file));
 }
 
 AtomicFileWriter::AtomicFileWriter(int fd, std::filesystem::path temp,
@@ -166,16 +166,34 @@ bool AtomicFileWriter::Sync(RunError& error) {
 }
 
 bool AtomicFileWriter::Commit(RunError& error) {
+  return CommitOn(ReplaceTerms{}, error) == ReplaceOutcome::Replaced;
+}
+
+ReplaceOutcome AtomicFileWriter::CommitIfUnchanged(const ReadFileState& read, RunError& error,
+                                                   const BeforeReplacing& pause) {
+  ReplaceTerms terms;
+  terms.Read = &read;
+  terms.Pause = &pause;
+  return CommitOn(terms, error);
+}
+
+bool AtomicFileWriter::CommitKeepingPrevious(PreviousContents& previous, RunError& error) {
+  ReplaceTerms terms;
+  terms.KeepPrevious = &previous;
+  return CommitOn(terms, error) == ReplaceOutcome::Replaced;
+}
+
+ReplaceOutcome AtomicFileWriter::CommitOn(const ReplaceTerms& terms, RunError& error) {
   if (fd_ < 0) {
     error = RunError::FromNumber(errnum::kBadFileNameOrNumber);
-    return false;
+    return ReplaceOutcome::Failed;
   }
   if (TakeFromBudget(gCommitBudget, 1) == 0) {
     error = RunError::FromErrno(EIO, target_);
     Discard();
-    return false;
+    return ReplaceOutcome::Failed;
   }
-  if (!Sync(error)) return false;
+  if (!Sync(error)) return ReplaceOutcome::Failed;
   // The file is put in place through a descriptor of its own; the close, which reports
   // what a network file system could not write, comes first.
   const int made = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
@@ -183,13 +201,14 @@ bool AtomicFileWriter::Commit(RunError& error) {
     error = RunError::FromErrno(errno, target_);
     if (made >= 0) ::close(made);
     Discard();
-    return false;
+    return ReplaceOutcome::Failed;
   }
   // Done or not, the temporary file is no longer this writer's to remove.
-  committed_ = ReplaceFileWith(made, temp_, file_, target_, error);
+  const ReplaceOutcome outcome = ReplaceFileWith(made, temp_, file_, target_, terms, error);
+  committed_ = outcome == ReplaceOutcome::Replaced;
   ::close(made);
   temp_.clear();
-  return committed_;
+  return outcome;
 }
 
 AtomicWriteFailure::AtomicWriteFailure(At at, std::uint64_t after) {

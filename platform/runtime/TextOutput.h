@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/RunError.h"
 
 namespace orvale {
@@ -43,7 +44,7 @@ std::optional<std::filesystem::path> WriteTargetOf(const std::filesystem::path& 
                                                    RunError& error);
 
 // A file written through a temporary file that takes the target's place at Commit():
-// renamed over it, or copied into it where a rename would lose something (hard links, an
+// exchanged with it, or copied into it where a rename would lose something (hard links, an
 // owner the writer cannot give); see FileReplacement.h. A file the user may not write is
 // refused by Open. Destroying the writer without a successful Commit() removes the
 // temporary file and leaves the target as it was. A target that is a symbolic link stays
@@ -58,17 +59,25 @@ class AtomicFileWriter final : public TextOutput {
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
   bool Write(std::string_view bytes, RunError& error) override;
-  // Puts what was written on the disk ahead of Commit(), so that the step from a last
-  // look at the target to its replacement is short.
-  bool Sync(RunError& error);
   // Flushes and syncs the temporary file and puts it in the target's place.
   bool Commit(RunError& error);
+  // Commit() in a read-change-write: only while the target is still in the state
+  // `read`. When it is not (another program saved it meanwhile), nothing is written, the
+  // temporary file is removed and the result is ChangedMeanwhile: read it again.
+  // `pause`, when set, runs at the last moment before the replacement (for tests).
+  ReplaceOutcome CommitIfUnchanged(const ReadFileState& read, RunError& error,
+                                   const BeforeReplacing& pause = {});
+  // Commit(), keeping the target's previous contents in `previous` until they are let go
+  // or put back (two files that change together).
+  bool CommitKeepingPrevious(PreviousContents& previous, RunError& error);
   const std::filesystem::path& Target() const { return target_; }
 
  private:
   AtomicFileWriter(int fd, std::filesystem::path temp, std::filesystem::path target,
                    std::filesystem::path file);
   void Discard();
+  bool Sync(RunError& error);
+  ReplaceOutcome CommitOn(const ReplaceTerms& terms, RunError& error);
   int fd_;
   std::filesystem::path temp_;
   std::filesystem::path target_;  // as given, for messages

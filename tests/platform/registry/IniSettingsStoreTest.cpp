@@ -421,16 +421,15 @@ TEST_F(IniSettingsStoreTest, TheSectionsABatchCreatesAreWrittenTogetherAtItsEnd)
 // keeps the editor's values and the store's change, and the store reads both.
 TEST_F(IniSettingsStoreTest, AnEditorsSaveDuringAWriteIsKeptWithTheChange) {
   WriteFile("[CurrentVersion]\r\nA=1\r\n");
-  IniSettingsStore store(file_);
-  EXPECT_EQ(ReadValue(store, "CurrentVersion", "A"), "1");
   bool saved = false;
-  const FileUpdateInterference editor([&saved](const fs::path& file) {
+  IniSettingsStore store(file_, [&saved](const fs::path& file) {
     if (saved) return;
     saved = true;
     const fs::path edited = file.string() + "~";
     std::ofstream(edited, std::ios::binary) << "[CurrentVersion]\nA=1\nEdited=yes\n";
     fs::rename(edited, file);
   });
+  EXPECT_EQ(ReadValue(store, "CurrentVersion", "A"), "1");
   EXPECT_TRUE(store.Write("CurrentVersion", "B", "2"));
   EXPECT_EQ(Slurp(), "[CurrentVersion]\r\nA=1\r\nEdited=yes\r\nB=2\r\n");
   EXPECT_EQ(ReadValue(store, "CurrentVersion", "Edited"), "yes");

@@ -4,23 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/TextOutput.h"
 #include "tests/support/BoundedChild.h"
 #include "tests/support/OtherUserProcess.h"
+#include "tests/support/RefusedSystemCall.h"
 #include "tests/support/WrittenFileSituations.h"
 
 namespace orvale {
@@ -122,17 +122,7 @@ TEST_F(FileReplacementTest, AFileSystemThatCannotReserveSpaceIsWrittenWithout) {
   fs::create_hard_link(file, root_ / "second.ini");
   const std::string text(100000, 'n');
   EXPECT_TRUE(testing::RunsWithinBounds([&] {
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fallocate, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-        ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
-      throw 1;
-    }
+    if (!testing::RefuseSystemCall(SYS_fallocate, EOPNOTSUPP)) throw 1;
     RunError error;
     if (!WriteFileAtomically(file, text, error)) {
       std::fprintf(stderr, "%s\n", error.Description.c_str());
@@ -142,6 +132,111 @@ TEST_F(FileReplacementTest, AFileSystemThatCannotReserveSpaceIsWrittenWithout) {
   EXPECT_EQ(testing::FileText(file), text);
   EXPECT_EQ(testing::FileText(root_ / "second.ini"), text);
   EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 2);
+}
+
+// Names in `folder`, sorted.
+std::vector<std::string> NamesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A file put in place with its previous contents kept aside gets them back when they are
+// put back, with its mode and every name it had (the very file, where it was exchanged or
+// written in place), or keeps the new ones when they are let go; a file that was not there
+// goes again. Nothing is left beside it either way. So too where the file system has no
+// exchange (renameat2 refused): there the previous contents are a copy.
+TEST_F(FileReplacementTest, PreviousContentsKeptAsideComeBackOrGo) {
+  struct Situation {
+    const char* what;
+    bool before;      // a file was there
+    bool secondName;  // with a second name: written in place
+  };
+  const Situation situations[] = {
+      {"a file", true, false}, {"a file with a second name", true, true}, {"no file", false, false}};
+  for (const bool exchange : {true, false}) {
+    for (const Situation& s : situations) {
+      for (const bool putBack : {true, false}) {
+        SCOPED_TRACE(std::string(s.what) + (exchange ? "" : ", without an exchange") + (putBack ? ", put back" : ", let go"));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        const fs::path file = root_ / "doc.bmp";
+        std::vector<std::string> names;
+        struct stat before {};
+        if (s.before) {
+          std::ofstream(file, std::ios::binary) << "old";
+          ::chmod(file.c_str(), 0640);
+          names.push_back("doc.bmp");
+          if (s.secondName) {
+            fs::create_hard_link(file, root_ / "second");
+            names.push_back("second");
+          }
+          ::stat(file.c_str(), &before);
+        }
+        const auto replace = [&] {
+          RunError error;
+          std::unique_ptr<AtomicFileWriter> writer = AtomicFileWriter::Open(file, error);
+          PreviousContents previous;
+          if (!writer || !writer->Write("new", error) || !writer->CommitKeepingPrevious(previous, error)) throw 1;
+          if (testing::FileText(file) != "new") throw 2;
+          if (putBack && !previous.PutBack(error)) {
+            std::fprintf(stderr, "%s\n", error.Description.c_str());
+            throw 3;
+          }
+        };
+        if (exchange) {
+          EXPECT_NO_THROW(replace());
+        } else {
+          EXPECT_TRUE(testing::RunsWithinBounds([&] {
+            if (!testing::RefuseSystemCall(SYS_renameat2, EINVAL)) throw 4;
+            replace();
+          }));
+        }
+        if (!s.before && !putBack) names.push_back("doc.bmp");
+        EXPECT_EQ(NamesIn(root_), names);
+        if (!putBack) {
+          EXPECT_EQ(testing::FileText(file), "new");
+        } else if (s.before) {
+          const struct stat after = testing::StatusOf(file);
+          EXPECT_EQ(testing::FileText(file), "old");
+          EXPECT_EQ(after.st_mode & 07777, 0640u);
+          if (exchange || s.secondName) {
+            EXPECT_EQ(after.st_ino, before.st_ino);
+          }
+          if (s.secondName) {
+            EXPECT_EQ(testing::FileText(root_ / "second"), "old");
+          }
+        }
+      }
+    }
+  }
+}
+
+// Previous contents are put back only over what replaced them: a file another program
+// changed since is left as it is, and the previous contents stay where the error says.
+TEST_F(FileReplacementTest, PreviousContentsAreNotPutBackOverAnotherProgramsSave) {
+  const fs::path file = root_ / "doc.bmp";
+  std::ofstream(file, std::ios::binary) << "old";
+  RunError error;
+  std::unique_ptr<AtomicFileWriter> writer = AtomicFileWriter::Open(file, error);
+  ASSERT_TRUE(writer);
+  PreviousContents previous;
+  ASSERT_TRUE(writer->Write("new", error));
+  ASSERT_TRUE(writer->CommitKeepingPrevious(previous, error));
+  const fs::path edited = root_ / "edited";
+  std::ofstream(edited, std::ios::binary) << "theirs";
+  fs::rename(edited, file);
+
+  EXPECT_FALSE(previous.PutBack(error));
+  const fs::path aside = TemporaryFileIn(root_);
+  EXPECT_NE(error.Description.find("was changed by another program after it was written; it is left as it is; "
+                                   "its previous contents are kept in " + aside.string()),
+            std::string::npos)
+      << error.Description;
+  previous.LetGo();
+  EXPECT_EQ(testing::FileText(file), "theirs");
+  EXPECT_EQ(testing::FileText(aside), "old");
 }
 
 }  // namespace

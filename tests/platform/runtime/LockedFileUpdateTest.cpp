@@ -3,6 +3,8 @@
 // and no folder made for it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,11 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/runtime/LockedFileUpdate.h"
+#include "tests/support/BoundedChild.h"
 #include "tests/support/FileNearTheLimit.h"
+#include "tests/support/RefusedSystemCall.h"
 
 namespace orvale {
 namespace {
@@ -80,6 +85,7 @@ class LockedFileUpdateTest : public ::testing::Test {
     }
   }
   static constexpr int kProcesses = 4;
+  static constexpr int kUpdatesBesideTheEditor = 300;
   static constexpr int kLinesEach = 30;
   fs::path folder_;
 };
@@ -127,24 +133,58 @@ TEST_F(LockedFileUpdateTest, AnUnchangedFileIsNotWrittenAndLeavesNothingBehind) 
   EXPECT_TRUE(Names(folder_).empty());
 }
 
-// An editor takes no lock: what it saves while a change is being written is read again,
-// and the change made to it, so that neither is lost.
-TEST_F(LockedFileUpdateTest, AnEditorsSaveDuringAnUpdateIsKeptWithTheChange) {
+// An editor takes no lock. Whatever it does to the file at the last moment before an
+// update replaces it (the new text on the disk, only the replacement to come) is seen:
+// its save is read again and changed, so that neither is lost. So too where the file
+// system has no exchange (renameat2 refused, as NFS refuses it): there the last look comes
+// right before the rename. A save in place of the same size, within the same tick of the
+// file clock, shows only in its bytes.
+TEST_F(LockedFileUpdateTest, AnEditorsSaveAtTheLastMomentIsKeptWithTheChange) {
   const fs::path file = folder_ / "Shared.ini";
-  std::ofstream(file, std::ios::binary) << "first\n";
-  int saves = 0;
-  const FileUpdateInterference editor([&saves](const fs::path& target) {
-    if (saves++ == 0) SaveAsAnEditorDoes(target, "first\nedited\n");
-  });
-  std::vector<std::string> edited;
-  EXPECT_TRUE(UpdateFileLocked(file, [&edited](std::string& text) {
-    edited.push_back(text);
-    text += "changed\n";
-    return true;
-  }));
-  EXPECT_EQ(edited, (std::vector<std::string>{"first\n", "first\nedited\n"}));
-  EXPECT_EQ(Text(file), "first\nedited\nchanged\n");
-  EXPECT_EQ(Names(folder_), std::vector<std::string>{"Shared.ini"});
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> save;
+    const char* seenAgain;  // the text the change is made to the second time
+  };
+  const Case cases[] = {
+      {"a new file renamed over it", [](const fs::path& at) { SaveAsAnEditorDoes(at, "first\nedited\n"); },
+       "first\nedited\n"},
+      {"written in place", [](const fs::path& at) { std::ofstream(at, std::ios::binary | std::ios::trunc) << "FIRST\n"; },
+       "FIRST\n"},
+      {"removed", [](const fs::path& at) { fs::remove(at); }, ""},
+  };
+  for (const bool exchange : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (exchange ? "" : ", without an exchange"));
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << "first\n";
+      const auto update = [&] {
+        int saves = 0;
+        std::vector<std::string> edited;
+        const bool done = UpdateFileLocked(
+            file,
+            [&edited](std::string& text) {
+              edited.push_back(text);
+              text += "changed\n";
+              return true;
+            },
+            nullptr, nullptr, nullptr,
+            [&](const fs::path& target) {
+              if (saves++ == 0) c.save(target);
+            });
+        if (!done || edited != std::vector<std::string>{"first\n", c.seenAgain}) throw 1;
+      };
+      if (exchange) {
+        EXPECT_NO_THROW(update());
+      } else {
+        EXPECT_TRUE(testing::RunsWithinBounds([&] {
+          if (!testing::RefuseSystemCall(SYS_renameat2, EINVAL)) throw 2;
+          update();
+        }));
+      }
+      EXPECT_EQ(Text(file), std::string(c.seenAgain) + "changed\n");
+      EXPECT_EQ(Names(folder_), std::vector<std::string>{"Shared.ini"});
+    }
+  }
 }
 
 // A file rewritten without pause is left to whoever keeps writing it, with a reason.
@@ -152,17 +192,109 @@ TEST_F(LockedFileUpdateTest, AFileThatKeepsChangingIsLeftAsItsWriterLeftIt) {
   const fs::path file = folder_ / "Shared.ini";
   std::ofstream(file, std::ios::binary) << "first\n";
   int saves = 0;
-  const FileUpdateInterference editor([&saves](const fs::path& target) {
-    SaveAsAnEditorDoes(target, "save " + std::to_string(++saves) + "\n");
-  });
   RunError error;
-  EXPECT_FALSE(UpdateFileLocked(file, [](std::string& text) {
-    text += "changed\n";
-    return true;
-  }, &error));
-  EXPECT_NE(error.Description.find("another program keeps changing it"), std::string::npos)
+  EXPECT_FALSE(UpdateFileLocked(
+      file,
+      [](std::string& text) {
+        text += "changed\n";
+        return true;
+      },
+      &error, nullptr, nullptr,
+      [&saves](const fs::path& target) { SaveAsAnEditorDoes(target, "save " + std::to_string(++saves) + "\n"); }));
+  EXPECT_NE(error.Description.find("another program keeps changing it; the change was not written"),
+            std::string::npos)
       << error.Description;
   EXPECT_EQ(Text(file), "save " + std::to_string(saves) + "\n");
+  EXPECT_EQ(Names(folder_), std::vector<std::string>{"Shared.ini"});
+}
+
+// An editor process saves the file over and over (its own new file renamed over it, its
+// own text, without reading the file), while this process updates it, each update slowed
+// down at the last moment as a slow disk would. Before each save the editor looks for its
+// previous save in the file: it must be there, itself or changed by an update that read
+// it. An update that put a text read earlier in its place would have lost it for good; one
+// that exchanged it out and back shows its own text for a moment only, so a text without
+// the save counts as a loss only when it stays.
+TEST_F(LockedFileUpdateTest, AnEditorSavingOverAndOverLosesNoSaveToUpdates) {
+  const fs::path file = folder_ / "Shared.ini";
+  std::ofstream(file, std::ios::binary) << "E0\n";
+  int stop[2];
+  int report[2];
+  ASSERT_EQ(::pipe(stop), 0);
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t editor = ::fork();
+  ASSERT_GE(editor, 0);
+  if (editor == 0) {
+    ::close(stop[1]);
+    ::close(report[0]);
+    ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+    const auto holds = [&file](const std::string& line) {
+      std::ifstream in(file, std::ios::binary);
+      for (std::string read; std::getline(in, read);) {
+        if (read == line) return true;
+      }
+      return false;
+    };
+    int saves = 0;
+    int lost = 0;
+    for (;;) {
+      const std::string previous = "E" + std::to_string(saves);
+      bool there = holds(previous);
+      for (int look = 0; !there && look < 500; ++look) {
+        ::usleep(10'000);
+        there = holds(previous);
+      }
+      if (!there) ++lost;
+      char c = 0;
+      if (::read(stop[0], &c, 1) == 0) break;
+      SaveAsAnEditorDoes(file, "E" + std::to_string(++saves) + "\n");
+      ::usleep(1000);
+    }
+    const std::string counts = std::to_string(saves) + " " + std::to_string(lost);
+    [[maybe_unused]] const ssize_t written = ::write(report[1], counts.data(), counts.size());
+    ::_exit(0);
+  }
+  ::close(stop[0]);
+  ::close(report[1]);
+  int updated = 0;
+  int given = 0;
+  int replacements = 0;
+  const BeforeReplacing slowDisk = [&replacements](const fs::path&) {
+    ++replacements;
+    ::usleep(500);
+  };
+  for (int i = 0; i < kUpdatesBesideTheEditor; ++i) {
+    RunError error;
+    const bool done = UpdateFileLocked(
+        file,
+        [i](std::string& text) {
+          text += "W" + std::to_string(i) + "\n";
+          return true;
+        },
+        &error, nullptr, nullptr, slowDisk);
+    if (done) {
+      ++updated;
+    } else {
+      EXPECT_NE(error.Description.find("another program keeps changing it"), std::string::npos) << error.Description;
+      ++given;
+    }
+  }
+  ::close(stop[1]);
+  std::string counts(64, '\0');
+  counts.resize(static_cast<std::size_t>(std::max<ssize_t>(::read(report[0], counts.data(), counts.size()), 0)));
+  ::close(report[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(editor, &status, 0), editor);
+  int saves = 0;
+  int lost = -1;
+  std::istringstream(counts) >> saves >> lost;
+  EXPECT_EQ(lost, 0) << saves << " saves";
+  EXPECT_GT(saves, 0);
+  EXPECT_GT(updated, 0) << given << " updates given up";
+  RecordProperty("EditorSaves", saves);
+  RecordProperty("Updates", updated);
+  RecordProperty("UpdatesGivenUp", given);
+  RecordProperty("Replacements", replacements);
   EXPECT_EQ(Names(folder_), std::vector<std::string>{"Shared.ini"});
 }
 
