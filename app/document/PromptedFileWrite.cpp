@@ -40,6 +40,17 @@ std::unique_ptr<AtomicFileWriter> PrepareWithPrompt(const PromptedFile& wanted) 
   }
 }
 
+// The files already in place get their previous contents back, the last first. A
+// failure goes to FileErrorPrompt: Retry tries again; otherwise the error says where
+// the previous contents stay.
+void PutBack(std::span<PreviousContents> previous) {
+  for (auto it = previous.rbegin(); it != previous.rend(); ++it) {
+    RunError error;
+    while (!it->PutBack(error) && FileErrorPrompt(error) == idbutton::kRetry) {
+    }
+  }
+}
+
 }  // namespace
 
 bool WriteFilesWithPrompt(std::span<const PromptedFile> files) {
@@ -49,13 +60,23 @@ bool WriteFilesWithPrompt(std::span<const PromptedFile> files) {
     prepared.push_back(PrepareWithPrompt(file));
     if (!prepared.back()) return false;
   }
+  // Each file but the last keeps its previous contents aside until the last is in place;
+  // they go when `previous` does.
+  std::vector<PreviousContents> previous(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
     RunError error;
-    while (!prepared[i]->Commit(error)) {
+    const auto commit = [&] {
+      return i + 1 < files.size() ? prepared[i]->CommitKeepingPrevious(previous[i], error)
+                                  : prepared[i]->Commit(error);
+    };
+    while (!commit()) {
       // A failed commit has used its temporary file up: a retry writes it again.
-      if (FileErrorPrompt(error) != idbutton::kRetry) return false;
-      prepared[i] = PrepareWithPrompt(files[i]);
-      if (!prepared[i]) return false;
+      const bool retry = FileErrorPrompt(error) == idbutton::kRetry;
+      if (retry) prepared[i] = PrepareWithPrompt(files[i]);
+      if (!retry || !prepared[i]) {
+        PutBack(std::span(previous).first(i));
+        return false;
+      }
     }
   }
   return true;

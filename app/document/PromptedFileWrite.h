@@ -17,8 +17,9 @@ struct PromptedFile {
 // failure before then leaves every target as it was. A failure goes to
 // FileErrorPrompt: Retry starts that file again from its beginning, Abort ends, Ignore
 // goes on with the next part, but a file with a missing part never replaces the old
-// one. True only when every target now holds its parts; a failure to put a later file
-// in place leaves the earlier ones already in theirs.
+// one. True only when every target now holds its parts. All of them or none: the
+// previous contents of the files already in place are kept aside until the last file is
+// in place, and put back when it cannot be.
 bool WriteFilesWithPrompt(std::span<const PromptedFile> files);
 
 inline bool WriteFileWithPrompt(const std::filesystem::path& target,

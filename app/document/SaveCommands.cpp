@@ -81,8 +81,8 @@ bool SaveFile(const std::string& FileName, clsDocument& doc) {
       bitmapBytes ? std::string_view(reinterpret_cast<const char*>(bitmapBytes->data()), bitmapBytes->size())
                   : std::string_view();
   const std::string_view textPart(text);
-  // Both files or neither: the text names its bitmap, so the bitmap goes in place first
-  // and the text only after it.
+  // Both files or neither: the text names its bitmap, so the bitmap goes in place first,
+  // the text after it, and the previous bitmap comes back when the text cannot follow.
   std::vector<PromptedFile> files;
   if (writeBitmap) files.push_back({bitmap, std::span<const std::string_view>(&bitmapPart, 1)});
   if (asDocument) files.push_back({FileName, std::span<const std::string_view>(&textPart, 1)});

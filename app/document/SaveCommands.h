@@ -11,9 +11,9 @@ class DocumentSaveService;
 // Saves `doc` into `FileName`: ".ovd" writes the document text file and, when the image
 // changed or the folder has no companion bitmap of that name yet, the bitmap beside it;
 // ".bmp" writes the image alone. Both files are written whole before either is put in
-// place, the bitmap first (WriteFilesWithPrompt). True only when everything was written;
-// a failed write leaves the previous files as they were, DocDirty set and the names
-// unchanged.
+// place, the bitmap first, and the previous bitmap comes back when the text cannot
+// follow it (WriteFilesWithPrompt). True only when everything was written; a failed
+// write leaves the previous files as they were, DocDirty set and the names unchanged.
 bool SaveFile(const std::string& FileName, clsDocument& doc);
 
 // Asks for a name in the save dialog (the bitmap type proposed with `AsBitmap`) and

@@ -12,6 +12,7 @@
 #include "app/automation/OrvaleDocTypes.h"
 #include "app/document/FilePaths.h"
 #include "tests/support/FakeGrabberPlugin.h"
+#include "tests/support/HeldFolderLock.h"
 
 namespace orvale::testing {
 namespace {
@@ -296,6 +297,35 @@ TEST_F(OrvaleDocLifecycleTest, ASaveWhoseBitmapCannotBeWrittenAnswersFalseAndCha
   EXPECT_EQ(ReadBytes(Path("doc.bmp")), bitmap);
   EXPECT_TRUE(Doc().DocumentFileName.empty());
   EXPECT_EQ(Doc().ImageFileName, "image.bmp");
+}
+
+// A script's save goes the way of the menu's: a text written in its place (it has a
+// second name) while another program holds the folder's lock cannot follow its bitmap,
+// so the previous bitmap comes back, and the document loads as it was saved before.
+TEST_F(OrvaleDocLifecycleTest, ASaveWhoseTextCannotFollowItsBitmapAnswersFalseAndKeepsBothFiles) {
+  const std::string saved = DocumentFile("doc.ovd");
+  const std::string text = ReadText("doc.ovd");
+  const auto bitmap = ReadBytes(Path("doc.bmp"));
+  fs::create_hard_link(Path("doc.ovd"), Path("other-name.ovd"));
+  clsDocument& doc = AnalysableDocument();
+  ASSERT_GT(doc.Fringes.NumFringes(), 0);
+  {
+    const HeldFolderLock held(Path("."));
+    ASSERT_TRUE(held.Held());
+    EXPECT_FALSE(object_.Save(Text(saved)));
+  }
+  EXPECT_EQ(ReadText("doc.ovd"), text);
+  EXPECT_EQ(ReadBytes(Path("doc.bmp")), bitmap);
+  EXPECT_TRUE(Doc().DocumentFileName.empty());
+
+  ASSERT_TRUE(object_.Load(saved));
+  std::int32_t width = 0, height = 0;
+  Doc().GetImageSize(width, height);
+  EXPECT_EQ(width, 40);
+  EXPECT_EQ(height, 30);
+  EXPECT_FALSE(Doc().BlankImage);
+  EXPECT_EQ(Doc().Fringes.NumFringes(), 0);
+  EXPECT_EQ(Doc().Aperture.GetShapeType(), clsShape::kCircle);
 }
 
 TEST_F(OrvaleDocLifecycleTest, ExportMapNeedsAnAnalysisAndAFullPathAndNeverAsks) {

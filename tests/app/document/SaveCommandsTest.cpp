@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "DocumentFilesTestSupport.h"
 #include "app/document/SaveDialog.h"
 #include "platform/runtime/TextOutput.h"
+#include "tests/support/HeldFolderLock.h"
 
 namespace orvale {
 namespace {
@@ -222,6 +224,97 @@ TEST_F(SaveCommandsTest, ASaveWhoseBitmapFailsChangesNeitherFileNorTheDocument) 
     EXPECT_FALSE(doc.DocDirty);
     EXPECT_EQ(doc.DocumentFileName, "doc.ovd");
     EXPECT_EQ(doc.ImageFileName, "doc.bmp");
+  }
+}
+
+// The text names its bitmap: when the text cannot follow the bitmap into place, the
+// previous bitmap comes back (or a bitmap that was not there goes), so that both files
+// are the old ones, byte for byte, and the document reopens with its old picture and
+// its old fringes.
+TEST_F(SaveCommandsTest, ASaveWhoseTextCannotFollowItsBitmapKeepsBothOldFiles) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<void>()> fault;  // in force while it lives
+    bool bitmapBefore;
+  };
+  const auto textCannotBePutInPlace = [] { return std::make_shared<AtomicWriteFailure>(AtomicWriteFailure::At::Commit, 1); };
+  const Case cases[] = {
+      // Written in its place under the folder's lock, which another program holds.
+      {"the text has a second name and another program holds the folder's lock",
+       [&]() -> std::shared_ptr<void> {
+         std::filesystem::create_hard_link(Path("doc.ovd"), Path("other-name.ovd"));
+         auto holder = std::make_shared<testing::HeldFolderLock>(dir_);
+         EXPECT_TRUE(holder->Held());
+         return holder;
+       },
+       true},
+      {"the text cannot be put in place", textCannotBePutInPlace, true},
+      {"the bitmap, written in its place, has a second name",
+       [&] {
+         std::filesystem::create_hard_link(Path("doc.bmp"), Path("other-name.bmp"));
+         return textCannotBePutInPlace();
+       },
+       true},
+      {"there was no bitmap",
+       [&] {
+         std::filesystem::remove(Path("doc.bmp"));
+         return textCannotBePutInPlace();
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) std::filesystem::remove(entry.path());
+    clsDocument& old = NewImageDocument(20, 10);
+    std::int32_t index = old.Fringes.AddOrder(1);
+    old.Fringes.AddCenter(1, 5.0, 5.0, index);
+    ASSERT_TRUE(SaveFile(File("doc.ovd"), old));
+    const std::vector<std::uint8_t> oldPicture(old.ImageData().begin(), old.ImageData().end());
+    clsDocument& doc = NewImageDocument(200, 150);
+    for (std::int32_t order = 1; order <= 2; ++order) {
+      index = doc.Fringes.AddOrder(order);
+      doc.Fringes.AddCenter(order, 50.0 * order, 50.0, index);
+    }
+    doc.DocDirty = doc.BMPDirty = true;
+    std::shared_ptr<void> fault = c.fault();
+    const std::string text = ReadText("doc.ovd");
+    const auto bitmap = c.bitmapBefore ? testing::ReadBytes(Path("doc.bmp")) : std::vector<std::uint8_t>();
+    struct stat bitmapStatus {};
+    ::stat(Path("doc.bmp").c_str(), &bitmapStatus);
+    const Strings before = Files();
+    messages_.Clear();
+
+    EXPECT_FALSE(SaveFile(File("doc.ovd"), doc));
+    fault.reset();
+    EXPECT_EQ(messages_.Messages().size(), 1u);
+    EXPECT_EQ(ReadText("doc.ovd"), text);
+    EXPECT_EQ(std::filesystem::exists(Path("doc.bmp")), c.bitmapBefore);
+    if (c.bitmapBefore) {
+      EXPECT_EQ(testing::ReadBytes(Path("doc.bmp")), bitmap);
+      struct stat after {};
+      ::stat(Path("doc.bmp").c_str(), &after);
+      EXPECT_EQ(after.st_ino, bitmapStatus.st_ino);  // the very file, every name of it
+    }
+    if (std::filesystem::exists(Path("other-name.bmp"))) {
+      EXPECT_EQ(testing::ReadBytes(Path("other-name.bmp")), bitmap);
+    }
+    EXPECT_EQ(Files(), before);  // nothing left beside them
+    EXPECT_TRUE(doc.DocDirty);
+    EXPECT_TRUE(doc.BMPDirty);
+    EXPECT_TRUE(doc.DocumentFileName.empty());
+
+    Open({File("doc.ovd")});
+    clsDocument* reopened = Newest();
+    ASSERT_NE(reopened, nullptr);
+    std::int32_t width = 0, height = 0;
+    reopened->GetImageSize(width, height);
+    EXPECT_EQ(width, 20);
+    EXPECT_EQ(height, 10);
+    EXPECT_EQ(reopened->BlankImage, !c.bitmapBefore);
+    if (c.bitmapBefore) {
+      EXPECT_EQ(std::vector<std::uint8_t>(reopened->ImageData().begin(), reopened->ImageData().end()), oldPicture);
+    }
+    EXPECT_EQ(reopened->Fringes.NumFringes(), 1);
   }
 }
 
