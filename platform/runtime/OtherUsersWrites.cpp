@@ -4,7 +4,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -12,11 +14,42 @@ namespace orvale {
 
 namespace {
 
+// As many links as the kernel follows in one path before it gives up (ELOOP).
+constexpr int kMostLinksFollowed = 40;
+
 bool OwnedByUserOrRoot(const struct stat& st) { return st.st_uid == ::geteuid() || st.st_uid == 0; }
 
+// Whether a user other than `owner` has `group` for their primary group: such a user
+// may write what the group may, though the group lists no member. The user database is
+// walked once through; its walk is one state for the whole process.
+bool PrimaryGroupOfAnother(gid_t group, uid_t owner) {
+  static std::mutex walking;
+  const std::lock_guard lock(walking);
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  bool found = false;
+  ::setpwent();
+  for (;;) {
+    passwd entry{};
+    passwd* user = nullptr;
+    const int reason = ::getpwent_r(&entry, buffer.data(), buffer.size(), &user);
+    if (reason == ERANGE) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    if (reason != 0 || user == nullptr) break;
+    if (user->pw_gid == group && user->pw_uid != owner) {
+      found = true;
+      break;
+    }
+  }
+  ::endpwent();
+  return found;
+}
+
 // Whether the group of `st` is its owner's own: named as the owner, the owner's primary
-// group, and listing nobody else (user private groups, under which a umask of 002 makes
-// every file group-writable).
+// group and no other user's, and listing nobody else (user private groups, under which a
+// umask of 002 makes every file group-writable).
 bool GroupOfTheOwnerAlone(const struct stat& st) {
   long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> userBuffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
@@ -35,7 +68,7 @@ bool GroupOfTheOwnerAlone(const struct stat& st) {
   for (char** member = found->gr_mem; *member != nullptr; ++member) {
     if (std::strcmp(*member, owner->pw_name) != 0) return false;
   }
-  return true;
+  return !PrimaryGroupOfAnother(st.st_gid, st.st_uid);
 }
 
 // Whether anyone but the owner may write `st` through its mode.
@@ -78,6 +111,33 @@ bool MayFollowLink(const std::filesystem::path& link, const struct stat& linkSta
   struct stat folder {};
   const std::filesystem::path where = link.has_parent_path() ? link.parent_path() : ".";
   return ::stat(where.c_str(), &folder) == 0 && !OtherUsersMayWrite(folder);
+}
+
+std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& path, RunError& error) {
+  std::filesystem::path file = path;
+  for (int followed = 0;; ++followed) {
+    struct stat st {};
+    // Anything but a link ends the chain; a name that is missing or cannot be reached is
+    // left to whoever opens it, which reports it.
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return file;
+    if (!MayFollowLink(file, st)) {
+      error = RunError::FromErrno(EACCES, path);
+      error.Description += ": the symbolic link " + file.string() +
+                           " belongs to another user, in a folder other users may write; it is not followed";
+      errno = EACCES;
+      return std::nullopt;
+    }
+    std::error_code ec;
+    const std::filesystem::path next = std::filesystem::read_symlink(file, ec);
+    if (ec || followed == kMostLinksFollowed) {
+      const int reason = ec ? ec.value() : ELOOP;
+      error = RunError::FromErrno(reason, path);
+      errno = reason;
+      return std::nullopt;
+    }
+    // Not normalised: ".." after a linked folder must go where the system takes it.
+    file = next.is_absolute() ? next : file.parent_path() / next;
+  }
 }
 
 bool SafeFromOtherUsers(const std::filesystem::path& path, std::string& why) {

@@ -1,13 +1,16 @@
 #pragma once
 // What users other than this process's own (and root) may change is not trusted to say
-// where the program writes or what code it runs: a symbolic link of theirs in a folder
-// they may write is not followed by a writer (the rule of the kernel's protected_symlinks,
-// for every such folder, not only sticky ones), and no plug-in is loaded from, or named
-// by, a file or folder they may change.
+// where the program reads or writes or what code it runs: a symbolic link of theirs in a
+// folder they may write is not followed, by a reader or a writer (the rule of the
+// kernel's protected_symlinks, for every such folder, not only sticky ones), and no
+// plug-in is loaded from, or named by, a file or folder they may change.
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+
+#include "platform/runtime/RunError.h"
 
 namespace orvale {
 
@@ -15,10 +18,17 @@ namespace orvale {
 // not its owner's own (a user private group of no other member) may.
 bool OtherUsersMayWrite(const struct stat& st);
 
-// Whether a writer may follow the symbolic link `link` (`linkStatus`, from lstat): always
-// in a folder only its user (or root) may write; in any other folder only a link of this
-// process's user or of root.
+// Whether a reader or a writer may follow the symbolic link `link` (`linkStatus`, from
+// lstat): always in a folder only its user (or root) may write; in any other folder only
+// a link of this process's user or of root.
 bool MayFollowLink(const std::filesystem::path& link, const struct stat& linkStatus);
+
+// The file `path` names: `path` itself, or, when it is a symbolic link, the file at the
+// end of its chain of links (relative ones read from the link's folder), which need not
+// exist. Nullopt, with errno and `error` set, for a loop or a chain longer than the system
+// itself follows (ELOOP), and for a link that MayFollowLink refuses (EACCES, "Permission
+// denied", saying why). Links in the folders above are the system's to follow.
+std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& path, RunError& error);
 
 // Whether no other user may change `path`, the file it names when it is a link, or any
 // folder above either (a sticky folder, such as /tmp, keeps its entries to their owners).

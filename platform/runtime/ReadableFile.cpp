@@ -1,5 +1,7 @@
 #include "platform/runtime/ReadableFile.h"
 
+#include "platform/runtime/OtherUsersWrites.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,10 +35,20 @@ std::optional<ReadableFile> Refuse(int reason, const std::filesystem::path& path
 }  // namespace
 
 std::optional<ReadableFile> ReadableFile::Open(const std::filesystem::path& path, RunError* error) {
+  // A link another user planted in a folder other users may write leads nowhere, for a
+  // reader as for a writer.
+  RunError refused;
+  const std::optional<std::filesystem::path> named = FollowLinks(path, refused);
+  if (!named) {
+    const int reason = errno;
+    if (error != nullptr) *error = refused;
+    errno = reason;
+    return std::nullopt;
+  }
   // The name is resolved once, to a handle that opens nothing (O_PATH), and the file it
   // holds is judged: a device is never opened at all, and nothing swapped in for the name
-  // afterwards is what gets read.
-  const int handle = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+  // afterwards is what gets read (a link put there since is no file).
+  const int handle = ::open(named->c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   if (handle < 0) return Refuse(errno, path, error);
   struct stat st {};
   int reason = ::fstat(handle, &st) != 0 ? errno : NotAFileReason(st.st_mode);
@@ -50,7 +62,7 @@ std::optional<ReadableFile> ReadableFile::Open(const std::filesystem::path& path
   // /proc (a bare chroot): the name is opened again, and what it opened is judged again.
   constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   int fd = ::open(("/proc/self/fd/" + std::to_string(handle)).c_str(), kFlags);
-  if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), kFlags);
+  if (fd < 0 && errno == ENOENT) fd = ::open(named->c_str(), kFlags | O_NOFOLLOW);
   reason = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno : NotAFileReason(st.st_mode);
   ::close(handle);
   if (reason != 0) {

@@ -1,8 +1,8 @@
 #pragma once
 // Opening a file to read it: the one opener behind every file the program, its plug-in
 // and the card libraries read (documents, pictures, reference files, settings, profiles).
-// Only a regular file, or a link to one, is opened, and neither opening nor reading ever
-// waits: a FIFO, a device or a socket named where a file is expected is refused at once,
+// Only a regular file, or a link to one, is opened (but no link of another user in a folder
+// other users may write, OtherUsersWrites.h), and neither opening nor reading ever waits: a FIFO, a device or a socket named where a file is expected is refused at once,
 // as a folder is, without blocking the caller or waking the device, and a read that
 // would wait (a pseudo-file such as /proc/kmsg) fails with EAGAIN, a file error.
 #include <cstddef>
@@ -20,8 +20,9 @@ namespace orvale {
 class ReadableFile {
  public:
   // `path` open for reading, or nullopt. On failure `errno` holds the reason (ENOENT,
-  // EACCES, ...; EISDIR for a folder, ENODEV for anything else that is not a regular
-  // file) and `error`, when given, the file error the program reports for it.
+  // EACCES, ...; EACCES too for a link that is not followed, EISDIR for a folder, ENODEV
+  // for anything else that is not a regular file) and `error`, when given, the file error
+  // the program reports for it.
   static std::optional<ReadableFile> Open(const std::filesystem::path& path,
                                           RunError* error = nullptr);
 

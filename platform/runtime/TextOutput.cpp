@@ -45,9 +45,6 @@ std::uint64_t TakeFromBudget(std::atomic<std::int64_t>& budget, std::uint64_t wa
   }
 }
 
-// As many links as the kernel follows in one path before it gives up (ELOOP).
-constexpr int kMostLinksFollowed = 40;
-
 mode_t CurrentUmask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -57,31 +54,7 @@ mode_t CurrentUmask() {
 
 std::optional<std::filesystem::path> WriteTargetOf(const std::filesystem::path& target,
                                                    RunError& error) {
-  std::filesystem::path file = target;
-  for (int followed = 0;; ++followed) {
-    struct stat st {};
-    // Anything but a link ends the chain; a name that is missing or cannot be reached is
-    // left to the create that follows, which reports it.
-    if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return file;
-    if (!MayFollowLink(file, st)) {
-      error = RunError::FromErrno(EACCES, target);
-      error.Description += ": the symbolic link " + file.string() +
-                           " belongs to another user, in a folder other users may write; it is not followed";
-      return std::nullopt;
-    }
-    std::error_code ec;
-    const std::filesystem::path next = std::filesystem::read_symlink(file, ec);
-    if (ec) {
-      error = RunError::FromErrno(ec.value(), target);
-      return std::nullopt;
-    }
-    if (followed == kMostLinksFollowed) {
-      error = RunError::FromErrno(ELOOP, target);
-      return std::nullopt;
-    }
-    // Not normalised: ".." after a linked folder must go where the system takes it.
-    file = next.is_absolute() ? next : file.parent_path() / next;
-  }
+  return FollowLinks(target, error);
 }
 
 std::unique_ptr<AtomicFileWriter> AtomicFileWriter::Open(const std::filesystem::path& target,

@@ -7,6 +7,7 @@
 #include "DocumentFilesTestSupport.h"
 #include "app/document/BitmapFile.h"
 #include "app/document/OpenFiles.h"
+#include "tests/support/OtherUserProcess.h"
 
 namespace orvale {
 namespace {
@@ -258,6 +259,47 @@ TEST_F(OpenFilesTest, ADocumentWhoseBitmapIsAFifoOpensBlankAtOnce) {
   }
   EXPECT_EQ(table_.NumDocuments, 2);
   ExpectTableConsistent();
+}
+
+// Root opens a document another user keeps in their own folder, whose companion bitmap is
+// their link to root's private picture: the link is not followed, so the document opens
+// as one whose picture is missing (blank, at its size, quietly), and a copy saved into
+// their folder carries no picture. The link opened as a picture is refused, saying why.
+TEST_F(OpenFilesTest, AnotherUsersLinkNeverOpensRootsPrivatePicture) {
+  if (!testing::CanActAsOtherUser()) GTEST_SKIP() << testing::kNeedsAnotherUser;
+  ::chmod(dir_.c_str(), 0755);
+  std::filesystem::create_directories(Path("private"));
+  ::chmod(Path("private").c_str(), 0700);
+  const std::string secret = Bitmap("private/secret.bmp", 30, 20);
+  ::chmod(secret.c_str(), 0600);
+  const std::filesystem::path theirs = Path("theirs");
+  std::filesystem::create_directories(theirs);
+  std::filesystem::rename(DocumentFile("doc.ovd", false), theirs / "doc.ovd");
+  ASSERT_EQ(::chown(theirs.c_str(), testing::kOtherUser, testing::kOtherGroup), 0);
+  ASSERT_EQ(::chown((theirs / "doc.ovd").c_str(), testing::kOtherUser, testing::kOtherGroup), 0);
+  ASSERT_TRUE(testing::RunAsOtherUser({"ln", "-s", secret, (theirs / "doc.bmp").string()}));
+
+  Open({(theirs / "doc.ovd").string()});
+  ASSERT_EQ(table_.NumDocuments, 1);
+  clsDocument& doc = *Newest();
+  EXPECT_TRUE(doc.BlankImage);
+  EXPECT_FALSE(doc.ImageFileExist);
+  EXPECT_EQ(doc.ImageFileName, "doc.bmp");
+  std::int32_t width = 0, height = 0;
+  doc.GetImageSize(width, height);
+  EXPECT_EQ(width, 40);
+  EXPECT_EQ(height, 30);
+  EXPECT_EQ(doc.Fringes.NumFringes(), 1);
+  EXPECT_TRUE(messages_.Messages().empty());
+
+  ASSERT_TRUE(SaveFile((theirs / "copy.ovd").string(), doc));
+  EXPECT_FALSE(std::filesystem::exists(theirs / "copy.bmp"));
+
+  const std::string link = (theirs / "doc.bmp").string();
+  Open({link});
+  EXPECT_EQ(table_.NumDocuments, 1);
+  EXPECT_EQ(Texts(), Strings{"Permission denied: " + link + ": the symbolic link " + link +
+                             " belongs to another user, in a folder other users may write; it is not followed"});
 }
 
 // A few bytes of document must not make the program draw a blank picture of gigabytes

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sched.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,7 +17,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -22,6 +28,7 @@
 #include "platform/runtime/LockedFileUpdate.h"
 #include "platform/runtime/ReadableFile.h"
 #include "tests/support/BoundedChild.h"
+#include "tests/support/OtherUserProcess.h"
 
 namespace orvale {
 namespace {
@@ -206,6 +213,123 @@ TEST_F(ReadableFileTest, ReadingStopsAtTheLimitInsteadOfTrustingTheSize) {
   EXPECT_FALSE(file->ReadRest(text, 4, error));
   EXPECT_EQ(error.Number, errnum::kOutOfMemory);
   EXPECT_LE(text.size(), 4u);
+}
+
+// Makes a symbolic link `link` to `to`, as the other user when `theirs`.
+void MakeLink(const fs::path& to, const fs::path& link, bool theirs) {
+  if (theirs) {
+    ASSERT_TRUE(testing::RunAsOtherUser({"ln", "-s", to.string(), link.string()}));
+  } else {
+    fs::create_symlink(to, link);
+  }
+}
+
+// A symbolic link another user put in a folder other users may write is not followed by a
+// reader, as by a writer: root never reads its private file through it. A link of root's
+// own there is followed, and so is any link in a folder only root may write.
+TEST_F(ReadableFileTest, ALinkAnotherUserPutInAFolderOtherUsersMayWriteIsNotFollowed) {
+  if (!testing::CanActAsOtherUser()) GTEST_SKIP() << testing::kNeedsAnotherUser;
+  ::chmod(folder_.c_str(), 0755);
+  const fs::path secret = folder_ / "secret.txt";
+  std::ofstream(secret, std::ios::binary) << "root's own";
+  ::chmod(secret.c_str(), 0600);
+  struct Case {
+    const char* what;
+    const char* folder;
+    std::function<void(const fs::path& folder)> make;
+    bool theirLink;
+    bool followed;
+  };
+  const auto theirs = [](const fs::path& at) {
+    ASSERT_EQ(::chown(at.c_str(), testing::kOtherUser, testing::kOtherGroup), 0);
+  };
+  const auto mode = [](mode_t bits) { return [bits](const fs::path& at) { ::chmod(at.c_str(), bits); }; };
+  const Case cases[] = {
+      {"their link in their folder", "theirs", theirs, true, false},
+      {"their link in a folder every user may write", "open", mode(0777), true, false},
+      {"their link in a sticky folder every user may write", "sticky", mode(01777), true, false},
+      {"root's link in a folder every user may write", "open-root", mode(0777), false, true},
+      {"their link in root's own folder", "roots", mode(0755), true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = folder_ / c.folder;
+    fs::create_directory(folder);
+    c.make(folder);
+    const fs::path link = folder / "doc.bmp";
+    if (c.folder == std::string("roots")) {
+      fs::create_symlink(secret, link);  // root made it theirs: only root could
+      ASSERT_EQ(::lchown(link.c_str(), testing::kOtherUser, testing::kOtherGroup), 0);
+    } else {
+      MakeLink(secret, link, c.theirLink);
+    }
+    RunError error;
+    errno = 0;
+    std::optional<ReadableFile> file = ReadableFile::Open(link, &error);
+    ASSERT_EQ(file.has_value(), c.followed) << error.Description;
+    if (c.followed) {
+      std::string text;
+      ASSERT_TRUE(file->ReadRest(text, 100, error));
+      EXPECT_EQ(text, "root's own");
+    } else {
+      EXPECT_EQ(errno, EACCES);
+      EXPECT_EQ(error.Description, "Permission denied: " + link.string() + ": the symbolic link " + link.string() +
+                                       " belongs to another user, in a folder other users may write; it is not followed");
+      std::string text;
+      EXPECT_FALSE(ReadWholeFile(link, text));
+      EXPECT_TRUE(text.empty());
+    }
+  }
+}
+
+// A group that lists no member is still the group of every user whose primary group it
+// is: root's own group may write a folder, and a second user whose primary group is
+// root's puts a link there. While the user database names no such user the folder is
+// root's alone and the link is followed; in a process that sees a user database naming
+// one (its own mount namespace, where /etc/passwd is another file), it is not.
+TEST_F(ReadableFileTest, ALinkOfAUserWhosePrimaryGroupMayWriteTheFolderIsNotFollowed) {
+  if (!testing::CanActAsOtherUser()) GTEST_SKIP() << testing::kNeedsAnotherUser;
+  constexpr uid_t kPeer = 4242;  // named by no user database here
+  const group* rootGroup = ::getgrgid(0);
+  const passwd* root = ::getpwuid(0);
+  if (rootGroup == nullptr || root == nullptr || std::string(rootGroup->gr_name) != root->pw_name ||
+      rootGroup->gr_mem[0] != nullptr || ::getpwuid(kPeer) != nullptr) {
+    GTEST_SKIP() << "root's group here is not root's private group";
+  }
+  ::chmod(folder_.c_str(), 0755);
+  const fs::path secret = folder_ / "secret.txt";
+  std::ofstream(secret, std::ios::binary) << "root's own";
+  ::chmod(secret.c_str(), 0600);
+  const fs::path shared = folder_ / "group";
+  fs::create_directory(shared);
+  ASSERT_EQ(::chown(shared.c_str(), 0, 0), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);
+  const fs::path link = shared / "doc.bmp";
+  testing::OtherUserProcess peer({"setpriv", "--reuid=" + std::to_string(kPeer), "--regid=0", "--clear-groups", "--",
+                                  "ln", "-s", secret.string(), link.string()},
+                                 false);
+  ASSERT_EQ(peer.Wait(), 0);
+  struct stat st {};
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  ASSERT_EQ(st.st_uid, kPeer);
+
+  EXPECT_TRUE(ReadableFile::Open(link));
+
+  const fs::path users = folder_ / "passwd";
+  std::ifstream in("/etc/passwd", std::ios::binary);
+  std::ofstream(users, std::ios::binary) << in.rdbuf() << "orvale-peer:x:" << kPeer << ":0::/nonexistent:/bin/false\n";
+  const fs::path unshared = folder_ / "no-namespace";
+  EXPECT_TRUE(testing::RunsWithinBounds([&] {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount(users.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0) {
+      std::ofstream(unshared) << std::strerror(errno);
+      return;
+    }
+    if (::getpwuid(kPeer) == nullptr) throw 1;
+    RunError error;
+    if (ReadableFile::Open(link, &error) || errno != EACCES) throw 2;
+  }));
+  if (fs::exists(unshared)) GTEST_SKIP() << "no mount namespace of its own here";
 }
 
 }  // namespace
