@@ -6,9 +6,14 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 
+#include <cerrno>
 #include <cstddef>
+#include <functional>
 #include <iterator>
+
+#include "tests/support/BoundedChild.h"
 
 namespace orvale::testing {
 
@@ -22,6 +27,23 @@ inline bool RefuseSystemCall(long number, int error) {
   };
   const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
   return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Runs `work` where the file system can exchange two files (renameat2), here, or, without
+// `exchange`, in a child process where it cannot, as on NFS. True when `work` returned.
+inline bool RunsWithOrWithoutExchange(bool exchange, const std::function<void()>& work) {
+  if (!exchange) {
+    return RunsWithinBounds([&work] {
+      if (!RefuseSystemCall(SYS_renameat2, EINVAL)) throw 0;
+      work();
+    });
+  }
+  try {
+    work();
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 }  // namespace orvale::testing

@@ -33,6 +33,21 @@ class OpenFilesTest : public testing::DocumentFilesTest {
     if (!withBitmap) std::filesystem::remove(Path(GetTitle(name) + ".bmp"));
     return File(name);
   }
+  // The one document opened as a document whose picture is missing: blank at the
+  // 40 x 30 its file gives, its picture named `bitmap`, without a word.
+  void ExpectOpenedWithoutItsPicture(const std::string& bitmap) {
+    ASSERT_EQ(table_.NumDocuments, 1);
+    clsDocument& doc = *Newest();
+    EXPECT_TRUE(doc.BlankImage);
+    EXPECT_FALSE(doc.ImageFileExist);
+    EXPECT_EQ(doc.ImageFileName, bitmap);
+    std::int32_t width = 0, height = 0;
+    doc.GetImageSize(width, height);
+    EXPECT_EQ(width, 40);
+    EXPECT_EQ(height, 30);
+    EXPECT_TRUE(messages_.Messages().empty());  // the bitmap is looked for quietly
+    ExpectTableConsistent();
+  }
   static std::string GetTitle(const std::string& name) { return name.substr(0, name.rfind('.')); }
   std::vector<std::string> Titles() const {
     std::vector<std::string> titles;
@@ -180,19 +195,8 @@ TEST_F(OpenFilesTest, OpensADocumentWithItsCompanionBitmap) {
 }
 
 TEST_F(OpenFilesTest, ADocumentWithoutItsBitmapOpensBlankAtItsSize) {
-  const std::string path = DocumentFile("mirror.ovd", false);
-  Open({path});
-  ASSERT_EQ(table_.NumDocuments, 1);
-  clsDocument& doc = *Newest();
-  EXPECT_TRUE(doc.BlankImage);
-  EXPECT_FALSE(doc.ImageFileExist);
-  EXPECT_EQ(doc.ImageFileName, "mirror.bmp");
-  std::int32_t width = 0, height = 0;
-  doc.GetImageSize(width, height);
-  EXPECT_EQ(width, 40);
-  EXPECT_EQ(height, 30);
-  EXPECT_TRUE(messages_.Messages().empty());  // the bitmap is looked for quietly
-  ExpectTableConsistent();
+  Open({DocumentFile("mirror.ovd", false)});
+  ExpectOpenedWithoutItsPicture("mirror.bmp");
 }
 
 TEST_F(OpenFilesTest, ADocumentThatCannotBeReadLeavesNoDocumentBehind) {
@@ -280,17 +284,9 @@ TEST_F(OpenFilesTest, AnotherUsersLinkNeverOpensRootsPrivatePicture) {
   ASSERT_TRUE(testing::RunAsOtherUser({"ln", "-s", secret, (theirs / "doc.bmp").string()}));
 
   Open({(theirs / "doc.ovd").string()});
-  ASSERT_EQ(table_.NumDocuments, 1);
+  ExpectOpenedWithoutItsPicture("doc.bmp");
   clsDocument& doc = *Newest();
-  EXPECT_TRUE(doc.BlankImage);
-  EXPECT_FALSE(doc.ImageFileExist);
-  EXPECT_EQ(doc.ImageFileName, "doc.bmp");
-  std::int32_t width = 0, height = 0;
-  doc.GetImageSize(width, height);
-  EXPECT_EQ(width, 40);
-  EXPECT_EQ(height, 30);
   EXPECT_EQ(doc.Fringes.NumFringes(), 1);
-  EXPECT_TRUE(messages_.Messages().empty());
 
   ASSERT_TRUE(SaveFile((theirs / "copy.ovd").string(), doc));
   EXPECT_FALSE(std::filesystem::exists(theirs / "copy.bmp"));

@@ -185,14 +185,7 @@ TEST_F(FileReplacementTest, PreviousContentsKeptAsideComeBackOrGo) {
             throw 3;
           }
         };
-        if (exchange) {
-          EXPECT_NO_THROW(replace());
-        } else {
-          EXPECT_TRUE(testing::RunsWithinBounds([&] {
-            if (!testing::RefuseSystemCall(SYS_renameat2, EINVAL)) throw 4;
-            replace();
-          }));
-        }
+        EXPECT_TRUE(testing::RunsWithOrWithoutExchange(exchange, replace));
         if (!s.before && !putBack) names.push_back("doc.bmp");
         EXPECT_EQ(NamesIn(root_), names);
         if (!putBack) {

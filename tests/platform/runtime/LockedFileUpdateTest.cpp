@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +16,6 @@
 #include <vector>
 
 #include "platform/runtime/LockedFileUpdate.h"
-#include "tests/support/BoundedChild.h"
 #include "tests/support/FileNearTheLimit.h"
 #include "tests/support/RefusedSystemCall.h"
 
@@ -173,14 +171,7 @@ TEST_F(LockedFileUpdateTest, AnEditorsSaveAtTheLastMomentIsKeptWithTheChange) {
             });
         if (!done || edited != std::vector<std::string>{"first\n", c.seenAgain}) throw 1;
       };
-      if (exchange) {
-        EXPECT_NO_THROW(update());
-      } else {
-        EXPECT_TRUE(testing::RunsWithinBounds([&] {
-          if (!testing::RefuseSystemCall(SYS_renameat2, EINVAL)) throw 2;
-          update();
-        }));
-      }
+      EXPECT_TRUE(testing::RunsWithOrWithoutExchange(exchange, update));
       EXPECT_EQ(Text(file), std::string(c.seenAgain) + "changed\n");
       EXPECT_EQ(Names(folder_), std::vector<std::string>{"Shared.ini"});
     }
