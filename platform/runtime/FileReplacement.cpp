@@ -287,13 +287,14 @@ Step WriteInPlace(int from, int examined, const std::filesystem::path& file, con
       ::fstat(to.Get(), &written) != 0 || !to.Close()) {
     return broken(errno);
   }
-  if (terms.KeepPrevious != nullptr) {
-    kept = Aside{previous.Release(), aside, FileIdentity::FromStat(written)};
-  }
   // Another program's save that took the name while the file was written holds it now:
   // in a read-change-write, it is read and changed in its turn.
   struct stat now {};
-  if (terms.Read != nullptr && (::lstat(file.c_str(), &now) != 0 || !SameFile(now, written))) return Step::Again;
+  if (terms.Read != nullptr && (::lstat(file.c_str(), &now) != 0 || !SameFile(now, written))) {
+    if (!aside.empty()) ::unlink(aside.c_str());
+    return Step::Again;
+  }
+  if (terms.KeepPrevious != nullptr) kept = Aside{previous.Release(), aside, FileIdentity::FromStat(written)};
   return Step::Done;
 }
 
@@ -455,7 +456,7 @@ ReplaceOutcome ReplaceFileWith(int made, const std::filesystem::path& temp, cons
     return outcome;
   };
   const auto fail = [&] { return end(ReplaceOutcome::Failed); };
-  // In a read-change-write the caller reads the file again; otherwise it is examined again.
+  // Not the file the caller read: it reads it again.
   const auto changed = [&] { return end(ReplaceOutcome::ChangedMeanwhile); };
   struct stat madeStatus {};
   if (::fstat(made, &madeStatus) != 0) {
@@ -510,15 +511,11 @@ ReplaceOutcome ReplaceFileWith(int made, const std::filesystem::path& temp, cons
       RunPause(terms, file);
       step = Exchange(made, madeStatus, temp, examined, st, file, terms, kept, shown, error);
     }
-    if (step != Step::Done && kept.fd >= 0) {  // written in place, then replaced: nobody's now
-      ::close(kept.fd);
-      ::unlink(kept.name.c_str());
-    }
     switch (step) {
       case Step::Done:
         if (terms.KeepPrevious != nullptr) terms.KeepPrevious->Keep(kept.fd, kept.name, file, shown, kept.placed);
         return ReplaceOutcome::Replaced;
-      case Step::Again:
+      case Step::Again:  // examined again, or read again by the caller
         if (terms.Read != nullptr) return changed();
         continue;
       case Step::Displaced:
