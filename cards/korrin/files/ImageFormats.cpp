@@ -1,6 +1,5 @@
 #include "cards/korrin/files/ImageFormats.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 
 #include "cards/korrin/image/BmpFile.h"
 #include "cards/korrin/image/TgaFile.h"
+#include "platform/loader/PluginLoader.h"
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/ReadableFile.h"
 #include "platform/runtime/TextOutput.h"
@@ -71,24 +71,24 @@ class BmpFormat final : public ImageFormat {
   }
 };
 
+// A format plug-in, loaded by the checked loader (never from what another user may
+// change) for one operation and unloaded after it, as the plug-in contract says.
 class PluginFormat final : public ImageFormat {
  public:
   static std::unique_ptr<PluginFormat> Load(const std::filesystem::path& file, const std::string& ext,
                                             RowCallbacks callbacks) {
-    // The loader would wait for ever on a FIFO named like a plug-in, or on a file whose
-    // read blocks: only a file that reads at once is handed to it.
-    RunError refused;
-    if (!ReadableFile::CheckBeforeHandingOver(file, refused)) return nullptr;
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string error;
+    void* handle = LoadPluginLibrary(file, error);
     if (handle == nullptr) return nullptr;
     std::unique_ptr<PluginFormat> format(new PluginFormat(handle, callbacks));
-    format->loadInfo_ = reinterpret_cast<KR_PluginLoadInfo>(dlsym(handle, (ext + "_LoadInfo").c_str()));
-    format->loadImg_ = reinterpret_cast<KR_PluginLoadImg>(dlsym(handle, (ext + "_LoadImg").c_str()));
-    format->saveImg_ = reinterpret_cast<KR_PluginSaveImg>(dlsym(handle, (ext + "_SaveImg").c_str()));
+    const auto entry = [&](const char* name) { return FindPluginExport(handle, (ext + name).c_str(), file, error); };
+    format->loadInfo_ = reinterpret_cast<KR_PluginLoadInfo>(entry("_LoadInfo"));
+    format->loadImg_ = reinterpret_cast<KR_PluginLoadImg>(entry("_LoadImg"));
+    format->saveImg_ = reinterpret_cast<KR_PluginSaveImg>(entry("_SaveImg"));
     if (!format->loadInfo_ || !format->loadImg_ || !format->saveImg_) return nullptr;
     return format;
   }
-  ~PluginFormat() override { dlclose(handle_); }
+  ~PluginFormat() override { UnloadPluginLibrary(handle_); }
 
   // The plug-in opens the file itself, so only a file that reads at once is handed to
   // it: a FIFO, a device or a file whose read blocks never reaches a plug-in that would

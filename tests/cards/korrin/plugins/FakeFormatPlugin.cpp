@@ -3,7 +3,10 @@
 //   FAKE_MISSING_SAVE     the SaveImg entry point is left out
 //   FAKE_INFO_FAILS       LoadInfo reports failure
 //   FAKE_SAVE_FAILS_LATE  SaveImg writes half the file, then reports failure
+//   FAKE_MARKS_ITS_LOAD   loading it appends a line to the file KORRIN_FAKE_PLUGIN_MARK
+//                         names, before any of its entry points is looked for
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -25,6 +28,17 @@ struct Header {
 bool ReadHeader(std::FILE* f, Header& h) {
   return std::fread(&h, sizeof h, 1, f) == 1 && std::memcmp(h.magic, "FAKE", 4) == 0;
 }
+
+#ifdef FAKE_MARKS_ITS_LOAD
+__attribute__((constructor)) void MarkTheLoad() {
+  if (const char* mark = std::getenv("KORRIN_FAKE_PLUGIN_MARK")) {
+    if (std::FILE* f = std::fopen(mark, "a")) {
+      std::fputs("loaded\n", f);
+      std::fclose(f);
+    }
+  }
+}
+#endif
 
 }  // namespace
 
