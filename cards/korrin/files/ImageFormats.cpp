@@ -1,14 +1,11 @@
 #include "cards/korrin/files/ImageFormats.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 
 #include "cards/korrin/image/BmpFile.h"
 #include "cards/korrin/image/TgaFile.h"
 #include "platform/loader/PluginLoader.h"
-#include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/ReadableFile.h"
 #include "platform/runtime/TextOutput.h"
 
@@ -106,24 +103,17 @@ class PluginFormat final : public ImageFormat {
     const Palette in = palette;
     return loadImg_(path.c_str(), palette.data(), in.data(), callbacks_.put) != -1;
   }
-  // The plug-in writes a temporary file beside the file it replaces (the one a link
-  // names, so that the link stays), with the same extension; only a finished one takes
-  // its place, by the rules every writer keeps.
+  // The plug-in writes the atomic writer's temporary file, made for it under the file's
+  // own name (its extension kept) where nobody else can redirect that name; only a
+  // finished one takes the file's place, by the rules every writer keeps.
   bool SaveImage(const std::string& path, const ImageInfo& image, const Palette& palette,
                  int flags, const RowSource&) override {
-    RunError linkError;
-    const std::optional<std::filesystem::path> file = WriteTargetOf(path, linkError);
-    if (!file) return false;
-    const std::filesystem::path& target = *file;
-    std::filesystem::path temp = target;
-    temp.replace_filename(target.stem().string() + ".tmp-" + std::to_string(::getpid()) +
-                          target.extension().string());
-    const bool ok = saveImg_(temp.c_str(), image.width, image.height, image.bits, palette.data(),
-                             flags, callbacks_.get) != -1;
-    std::error_code error;
-    if (ok && std::filesystem::exists(temp, error)) return ReplaceFileWith(temp, target, path, linkError);
-    std::filesystem::remove(temp, error);
-    return false;
+    RunError error;
+    const std::unique_ptr<AtomicFileWriter> out = AtomicFileWriter::OpenForWritingByName(path, error);
+    return out &&
+           saveImg_(out->NameToWriteBy().c_str(), image.width, image.height, image.bits, palette.data(), flags,
+                    callbacks_.get) != -1 &&
+           out->Commit(error);
   }
 
  private:
