@@ -203,24 +203,6 @@ bool MayWriteFile(const std::filesystem::path& file, const std::filesystem::path
   return MayWrite(st, file, shown, error);
 }
 
-bool ReplaceFileWith(const std::filesystem::path& temp, const std::filesystem::path& file,
-                     const std::filesystem::path& shown, RunError& error) {
-  // Made by code that gives no descriptor (a plug-in): the file under its name must be a
-  // file of this process's user, not a link or a file another user put there.
-  const Descriptor made(OpenToExamine(temp));
-  struct stat st {};
-  if (made.Get() >= 0 && ::fstat(made.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
-    return ReplaceFileWith(made.Get(), temp, file, shown, error);
-  }
-  if (made.Get() < 0 && errno != ELOOP) {
-    Fail(errno, shown, error);
-  } else {
-    FailReplaced(temp, shown, error);
-  }
-  ::unlink(temp.c_str());
-  return false;
-}
-
 bool ReplaceFileWith(int made, const std::filesystem::path& temp, const std::filesystem::path& file,
                      const std::filesystem::path& shown, RunError& error) {
   const auto fail = [&temp] {
