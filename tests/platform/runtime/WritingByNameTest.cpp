@@ -46,12 +46,6 @@ bool WriteByName(const fs::path& name, const std::string& text) {
   return std::fclose(file) == 0 && written;
 }
 
-std::set<std::string> Entries(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-  return names;
-}
-
 TEST_F(WritingByNameTest, TheFileTakesWhatWasWrittenUnderItsNameInEveryFileSituation) {
   testing::ExpectWritesInEveryFileSituation(
       "shot.xyz",
@@ -76,7 +70,7 @@ TEST_F(WritingByNameTest, TheNameIsTheFilesOwnAndAnUncommittedWriteLeavesNothing
     ASSERT_TRUE(WriteByName(writer->NameToWriteBy(), "new"));
   }
   EXPECT_EQ(testing::FileText(file), "old");
-  EXPECT_EQ(Entries(root_), std::set<std::string>{"shot.xyz"});
+  EXPECT_EQ(testing::FolderEntries(root_), std::set<std::string>{"shot.xyz"});
 }
 
 // Another user who may write the folder moves the writer's own folder away and puts one
@@ -93,7 +87,7 @@ TEST_F(WritingByNameTest, AFolderPutInPlaceOfTheWritersOwnRedirectsNothing) {
   RunError error;
   const auto writer = AtomicFileWriter::OpenForWritingByName(file, error);
   ASSERT_TRUE(writer) << error.Description;
-  std::set<std::string> made = Entries(shared);
+  std::set<std::string> made = testing::FolderEntries(shared);
   ASSERT_EQ(made.size(), 1u);
   const fs::path own = shared / *made.begin();
   const std::string swap = "mv " + own.string() + " " + own.string() + "-moved && mkdir " + own.string() +
@@ -157,7 +151,7 @@ TEST_F(WritingByNameTest, WithoutProcOnlyAFolderNoOtherUserMayChangeIsNamed) {
       if (!WriteByName(writer->NameToWriteBy(), "new") || !writer->Commit(error)) throw 5;
     }));
     EXPECT_EQ(testing::FileText(file), c.written ? "new" : "old");
-    EXPECT_EQ(Entries(folder), std::set<std::string>{"shot.xyz"});
+    EXPECT_EQ(testing::FolderEntries(folder), std::set<std::string>{"shot.xyz"});
   }
 }
 

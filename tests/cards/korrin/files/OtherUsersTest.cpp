@@ -36,6 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::Bytes;
 using orvale::testing::FileText;
+using orvale::testing::FolderEntries;
 
 // A folder of root's (0755) for one test, removed with all it holds.
 class Scratch {
@@ -74,12 +75,6 @@ void WriteBytes(const fs::path& file, const Bytes& bytes) {
 }
 
 std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-std::set<std::string> Entries(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-  return names;
-}
 
 // Root's korrin32, asked about x.abc, runs KRVABC32.so from its own folder only where no
 // other user may have put it there or may change it. The copy of the library runs in a
@@ -231,7 +226,7 @@ TEST_F(PluginSaveTest, NothingAnotherUserPutsInTheFolderIsWrittenThroughOrWaited
         command.push_back(oldTemporary.string());
         ASSERT_TRUE(orvale::testing::RunAsOtherUser(command));
       }
-      const std::set<std::string> planted = Entries(folder);
+      const std::set<std::string> planted = FolderEntries(folder);
       std::ifstream oldFile(file, std::ios::binary);
       std::optional<LateFifoReader> reader;
       if (fs::is_fifo(oldTemporary)) reader.emplace(oldTemporary);
@@ -244,7 +239,7 @@ TEST_F(PluginSaveTest, NothingAnotherUserPutsInTheFolderIsWrittenThroughOrWaited
       EXPECT_EQ(FileText(file), saved);
       EXPECT_EQ(std::string(std::istreambuf_iterator<char>(oldFile), {}), "old picture");
       EXPECT_EQ(FileText(secret), "root's private picture");
-      EXPECT_EQ(Entries(folder), planted) << "something was left or taken away";
+      EXPECT_EQ(FolderEntries(folder), planted) << "something was left or taken away";
     }
   }
   std::signal(SIGPIPE, before);
