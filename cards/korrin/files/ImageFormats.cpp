@@ -105,15 +105,18 @@ class PluginFormat final : public ImageFormat {
   }
   // The plug-in writes the atomic writer's temporary file, made for it under the file's
   // own name (its extension kept) where nobody else can redirect that name; only a
-  // finished one takes the file's place, by the rules every writer keeps.
+  // finished one takes the file's place, by the rules every writer keeps. No picture
+  // file is empty: a plug-in that wrote nothing has not saved.
   bool SaveImage(const std::string& path, const ImageInfo& image, const Palette& palette,
                  int flags, const RowSource&) override {
     RunError error;
     const std::unique_ptr<AtomicFileWriter> out = AtomicFileWriter::OpenForWritingByName(path, error);
-    return out &&
-           saveImg_(out->NameToWriteBy().c_str(), image.width, image.height, image.bits, palette.data(), flags,
-                    callbacks_.get) != -1 &&
-           out->Commit(error);
+    if (!out || saveImg_(out->NameToWriteBy().c_str(), image.width, image.height, image.bits, palette.data(),
+                         flags, callbacks_.get) == -1) {
+      return false;
+    }
+    std::error_code unreadable;
+    return std::filesystem::file_size(out->NameToWriteBy(), unreadable) > 0 && !unreadable && out->Commit(error);
   }
 
  private:

@@ -279,14 +279,16 @@ TEST_F(ImageFilesTest, BrokenPluginsFailTheOperation) {
       << "LoadInfo fails";
   EXPECT_EQ(LoadFile(board.lib, Path("a.qqq").c_str(), 0, 0, 0, 0, 0, buffer.data(), -1), -1)
       << "no such plug-in";
-  // A plug-in that gives up half way leaves the old file alone.
+  // A plug-in that gives up half way, or writes nothing at all, leaves the old file alone.
   const Bytes old = {9, 9};
-  Write("keep.hlf", old);
   Bytes image(4 * 4 * 3);
   SetMiscParm(board.lib, 14, 24);
-  EXPECT_EQ(SaveFile(board.lib, Path("keep.hlf").c_str(), 0, 0, 4, 4, 24, 0, image.data(), -1), -1);
-  EXPECT_EQ(Read("keep.hlf"), old);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 3);
+  for (const char* name : {"keep.hlf", "keep.nil"}) {
+    Write(name, old);
+    EXPECT_EQ(SaveFile(board.lib, Path(name).c_str(), 0, 0, 4, 4, 24, 0, image.data(), -1), -1) << name;
+    EXPECT_EQ(Read(name), old) << name;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 4);
 }
 
 TEST_F(ImageFilesTest, ASaveThroughALinkWritesTheFileItNamesAndKeepsTheLink) {

@@ -3,6 +3,7 @@
 //   FAKE_MISSING_SAVE     the SaveImg entry point is left out
 //   FAKE_INFO_FAILS       LoadInfo reports failure
 //   FAKE_SAVE_FAILS_LATE  SaveImg writes half the file, then reports failure
+//   FAKE_SAVE_IS_EMPTY    SaveImg reports success without writing anything
 //   FAKE_MARKS_ITS_LOAD   loading it appends a line to the file KORRIN_FAKE_PLUGIN_MARK
 //                         names, before any of its entry points is looked for
 #include <cstdio>
@@ -90,6 +91,10 @@ FAKE_ENTRY(_LoadImg)(const char* fileName, uint8_t* paletteOut, const uint8_t* p
 FAKE_ENTRY(_SaveImg)(const char* fileName, int32_t width, int32_t height, int32_t bits,
                      const uint8_t* palette, int32_t flags, KR_GetRowProc getRow) {
   (void)palette, (void)flags;
+#ifdef FAKE_SAVE_IS_EMPTY
+  (void)fileName, (void)width, (void)height, (void)bits, (void)getRow;
+  return 0;
+#endif
   std::FILE* f = std::fopen(fileName, "wb");
   if (f == nullptr) return -1;
   const Header h{{'F', 'A', 'K', 'E'}, static_cast<int16_t>(width), static_cast<int16_t>(height),
