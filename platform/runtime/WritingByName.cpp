@@ -41,6 +41,11 @@ std::unique_ptr<AtomicFileWriter> AtomicFileWriter::OpenForWritingByName(const s
     return nullptr;
   }
   const int folder = ::open(folderName.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0 && errno != ELOOP && errno != ENOTDIR && errno != ENOENT) {  // out of descriptors
+    error = RunError::FromErrno(errno, target);
+    ::rmdir(folderName.c_str());
+    return nullptr;
+  }
   struct stat st {};
   // Another user who may write the file's folder could have put a folder of theirs (or a
   // link) in place of the one just made: it is left alone.

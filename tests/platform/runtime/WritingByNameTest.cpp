@@ -5,6 +5,7 @@
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,24 @@ TEST_F(WritingByNameTest, TheNameIsTheFilesOwnAndAnUncommittedWriteLeavesNothing
     EXPECT_EQ(writer->NameToWriteBy().filename(), "shot.xyz");
     ASSERT_TRUE(WriteByName(writer->NameToWriteBy(), "new"));
   }
+  EXPECT_EQ(testing::FileText(file), "old");
+  EXPECT_EQ(testing::FolderEntries(root_), std::set<std::string>{"shot.xyz"});
+}
+
+// A process out of descriptors cannot hold the writer's folder: the write is refused with
+// the reason, and the folder made for it goes again.
+TEST_F(WritingByNameTest, OutOfDescriptorsTheWriteIsRefusedAndLeavesNothing) {
+  const fs::path file = root_ / "shot.xyz";
+  std::ofstream(file, std::ios::binary) << "old";
+  EXPECT_TRUE(testing::RunsWithinBounds([&] {
+    const int lowestFree = ::dup(0);  // no descriptor below the limit is left free
+    ::close(lowestFree);
+    const rlimit none{static_cast<rlim_t>(lowestFree), static_cast<rlim_t>(lowestFree)};
+    if (::setrlimit(RLIMIT_NOFILE, &none) != 0) throw 1;
+    RunError error;
+    if (AtomicFileWriter::OpenForWritingByName(file, error)) throw 2;
+    if (error.Number != errnum::kTooManyFiles) throw 3;
+  }));
   EXPECT_EQ(testing::FileText(file), "old");
   EXPECT_EQ(testing::FolderEntries(root_), std::set<std::string>{"shot.xyz"});
 }
