@@ -4,7 +4,7 @@
 
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/PluginExports.h"
-#include "platform/com/PluginLibrary.h"
+#include "platform/loader/PluginLoader.h"
 
 namespace orvale {
 

@@ -412,11 +412,23 @@ RunError KeepsChanging(const std::filesystem::path& shown) {
   return error;
 }
 
+namespace {
+// The one name pattern of the writer's temporary files and folders.
+std::string TemporaryNamePattern(const std::filesystem::path& file) { return file.string() + ".tmp-XXXXXX"; }
+}  // namespace
+
 int MakeTemporaryFile(const std::filesystem::path& file, std::filesystem::path& temp) {
-  std::string pattern = file.string() + ".tmp-XXXXXX";
+  std::string pattern = TemporaryNamePattern(file);
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd >= 0) temp = pattern;
   return fd;
+}
+
+bool MakeTemporaryFolder(const std::filesystem::path& file, std::filesystem::path& folder) {
+  std::string pattern = TemporaryNamePattern(file);
+  if (::mkdtemp(pattern.data()) == nullptr) return false;
+  folder = pattern;
+  return true;
 }
 
 bool MayWriteFile(const std::filesystem::path& file, const std::filesystem::path& shown,
@@ -424,24 +436,6 @@ bool MayWriteFile(const std::filesystem::path& file, const std::filesystem::path
   struct stat st {};
   if (::lstat(file.c_str(), &st) != 0) return true;  // a new file: its folder decides
   return MayWrite(st, file, shown, error);
-}
-
-bool ReplaceFileWith(const std::filesystem::path& temp, const std::filesystem::path& file,
-                     const std::filesystem::path& shown, RunError& error) {
-  // Made by code that gives no descriptor (a plug-in): the file under its name must be a
-  // file of this process's user, not a link or a file another user put there.
-  const Descriptor made(OpenToExamine(temp));
-  struct stat st {};
-  if (made.Get() >= 0 && ::fstat(made.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
-    return ReplaceFileWith(made.Get(), temp, file, shown, error);
-  }
-  if (made.Get() < 0 && errno != ELOOP) {
-    Fail(errno, shown, error);
-  } else {
-    FailReplaced(temp, shown, error);
-  }
-  ::unlink(temp.c_str());
-  return false;
 }
 
 bool ReplaceFileWith(int made, const std::filesystem::path& temp, const std::filesystem::path& file,

@@ -48,6 +48,9 @@ bool MayWriteFile(const std::filesystem::path& file, const std::filesystem::path
 // under a name nobody can foresee ("<name>.tmp-XXXXXX"), and opens it for reading and
 // writing: its descriptor, with its name in `temp`; -1 with errno set when it cannot.
 int MakeTemporaryFile(const std::filesystem::path& file, std::filesystem::path& temp);
+// The same for a temporary folder (mode 0700) beside `file`; false with errno set when it
+// cannot be made.
+bool MakeTemporaryFolder(const std::filesystem::path& file, std::filesystem::path& folder);
 
 // The state in which a caller read the file it means to replace (a read-change-write):
 // the replacement happens only while the file is still that one (device and inode) and
@@ -80,14 +83,11 @@ struct ReplaceTerms {
   bool TempIsPrevious = false;
 };
 
-// Puts the complete temporary file `temp` (in `file`'s folder) in the place of `file`, a
-// file or a name not yet taken. On success `temp` is gone. On failure `error` names
-// `shown`; `temp` is removed when `file` is as it was, and kept, as the error says, when a
-// copy in place broke off midway. `temp` must be a file of this process's user.
-bool ReplaceFileWith(const std::filesystem::path& temp, const std::filesystem::path& file,
-                     const std::filesystem::path& shown, RunError& error);
-// The same for the writer that made `temp` and holds it open, for reading, as `made`
-// (which it still closes itself): what is put in place is that file, whoever owns it.
+// Puts the complete temporary file `temp` (in `file`'s folder), which its writer made and
+// holds open, for reading, as `made` (and still closes itself), in the place of `file`, a
+// file or a name not yet taken: what is put in place is that very file. On success `temp`
+// is gone. On failure `error` names `shown`; `temp` is removed when `file` is as it was,
+// and kept, as the error says, when a copy in place broke off midway.
 bool ReplaceFileWith(int made, const std::filesystem::path& temp, const std::filesystem::path& file,
                      const std::filesystem::path& shown, RunError& error);
 // The same on `terms`. With terms.Read, ChangedMeanwhile removes `temp` (unless it holds

@@ -57,16 +57,22 @@ std::optional<std::filesystem::path> WriteTargetOf(const std::filesystem::path& 
   return FollowLinks(target, error);
 }
 
-std::unique_ptr<AtomicFileWriter> AtomicFileWriter::Open(const std::filesystem::path& target,
-                                                         RunError& error) {
+std::optional<std::filesystem::path> AtomicFileWriter::FileToReplace(const std::filesystem::path& target,
+                                                                     RunError& error) {
   if (target.empty() || !target.has_filename()) {
     error = RunError::FromNumber(errnum::kBadFileNameOrNumber);
-    return nullptr;
+    return std::nullopt;
   }
-  const std::optional<std::filesystem::path> file = WriteTargetOf(target, error);
-  if (!file) return nullptr;
+  std::optional<std::filesystem::path> file = WriteTargetOf(target, error);
   // Refused before anything is written: a folder, a device, a file the user may not write.
-  if (!MayWriteFile(*file, target, error)) return nullptr;
+  if (file && !MayWriteFile(*file, target, error)) return std::nullopt;
+  return file;
+}
+
+std::unique_ptr<AtomicFileWriter> AtomicFileWriter::Open(const std::filesystem::path& target,
+                                                         RunError& error) {
+  const std::optional<std::filesystem::path> file = FileToReplace(target, error);
+  if (!file) return nullptr;
   std::filesystem::path temp;
   errno = 0;
   const int fd = MakeTemporaryFile(*file, temp);
@@ -74,21 +80,26 @@ std::unique_ptr<AtomicFileWriter> AtomicFileWriter::Open(const std::filesystem::
     error = RunError::FromErrno(errno == ENOENT ? ENOTDIR : errno, target);
     return nullptr;
   }
-  // mkstemp creates 0600; give the file the mode an ordinary create would, or keep the
-  // mode of the file it replaces, its writer's to read meanwhile (it takes the very mode
-  // as it takes the file's place).
-  struct stat st {};
-  const mode_t mode = ::stat(file->c_str(), &st) == 0 ? ((st.st_mode & 07777) | S_IRUSR | S_IWUSR)
-                                                      : (0666 & ~CurrentUmask());
-  ::fchmod(fd, mode);
+  ::fchmod(fd, ModeForTemporaryFile(*file));
   return std::unique_ptr<AtomicFileWriter>(new AtomicFileWriter(fd, temp, target, *file));
+}
+
+// mkstemp creates 0600; the file gets the mode an ordinary create would give, or keeps the
+// mode of the file it replaces, its writer's to read meanwhile (it takes the very mode as
+// it takes the file's place).
+mode_t AtomicFileWriter::ModeForTemporaryFile(const std::filesystem::path& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 ? ((st.st_mode & 07777) | S_IRUSR | S_IWUSR) : (0666 & ~CurrentUmask());
 }
 
 AtomicFileWriter::AtomicFileWriter(int fd, std::filesystem::path temp,
                                    std::filesystem::path target, std::filesystem::path file)
     : fd_(fd), temp_(std::move(temp)), target_(std::move(target)), file_(std::move(file)) {}
 
-AtomicFileWriter::~AtomicFileWriter() { Discard(); }
+AtomicFileWriter::~AtomicFileWriter() {
+  Discard();
+  RemoveOwnFolder();
+}
 
 void AtomicFileWriter::Discard() {
   if (fd_ >= 0) {

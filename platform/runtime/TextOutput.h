@@ -2,6 +2,8 @@
 // Writing text and binary files. Every file the program writes goes to a temporary
 // file in the target's folder and takes the target's place only when it is complete
 // (FileReplacement.h), so a failed save never damages the previous file.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -54,6 +56,18 @@ class AtomicFileWriter final : public TextOutput {
  public:
   static std::unique_ptr<AtomicFileWriter> Open(const std::filesystem::path& target,
                                                 RunError& error);
+  // The same for code that opens the temporary file by a name and writes it itself (an
+  // image-format plug-in), which must find the writer's own file under that name and
+  // nothing another user put in its way. The file is made, exclusively, in a folder of
+  // the writer's own beside the file it replaces ("<name>.tmp-XXXXXX/", mode 0700) and
+  // under that file's own name, so that its extension is kept; NameToWriteBy() reaches it
+  // through the folder's descriptor (/proc/self/fd/<n>/<name>), which no link, FIFO or
+  // folder put in place of a name can redirect. Without /proc it is the folder's own path,
+  // given only where no other user may change that folder or one above it (a sticky
+  // folder keeps its entries to their owners); elsewhere Open refuses ("Permission
+  // denied"). The writer's folder goes with the writer.
+  static std::unique_ptr<AtomicFileWriter> OpenForWritingByName(const std::filesystem::path& target,
+                                                                RunError& error);
   ~AtomicFileWriter() override;
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -71,18 +85,31 @@ class AtomicFileWriter final : public TextOutput {
   // or put back (two files that change together).
   bool CommitKeepingPrevious(PreviousContents& previous, RunError& error);
   const std::filesystem::path& Target() const { return target_; }
+  // The name under which other code opens the temporary file of OpenForWritingByName
+  // (writing it from its start) until Commit().
+  const std::filesystem::path& NameToWriteBy() const { return temp_; }
 
  private:
   AtomicFileWriter(int fd, std::filesystem::path temp, std::filesystem::path target,
                    std::filesystem::path file);
+  // The file a write to `target` replaces (WriteTargetOf), when it may be written.
+  static std::optional<std::filesystem::path> FileToReplace(const std::filesystem::path& target,
+                                                            RunError& error);
+  // The mode the temporary file for `file` gets: the mode of the file it replaces, or
+  // what an ordinary create would give.
+  static mode_t ModeForTemporaryFile(const std::filesystem::path& file);
   void Discard();
   bool Sync(RunError& error);
   ReplaceOutcome CommitOn(const ReplaceTerms& terms, RunError& error);
+  // Removes the folder of OpenForWritingByName, when it is still where it was made and empty.
+  void RemoveOwnFolder();
   int fd_;
   std::filesystem::path temp_;
   std::filesystem::path target_;  // as given, for messages
   std::filesystem::path file_;    // what the temporary file replaces
   bool committed_ = false;
+  int folder_ = -1;                // OpenForWritingByName: the writer's own folder
+  std::filesystem::path folderName_;
 };
 
 // Writes `bytes` as the whole content of `target`, atomically.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,13 @@ inline std::map<std::string, std::string> FolderSnapshot(const std::filesystem::
     }
   }
   return entries;
+}
+
+// The names in `folder`, read without opening anything in it (a FIFO is not waited on).
+inline std::set<std::string> FolderEntries(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
 }
 
 // Runs `write` (given kLinkedFile) on every layout; `written` is text the written file then

@@ -1,14 +1,11 @@
 #include "cards/korrin/files/ImageFormats.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 
 #include "cards/korrin/image/BmpFile.h"
 #include "cards/korrin/image/TgaFile.h"
-#include "platform/runtime/FileReplacement.h"
+#include "platform/loader/PluginLoader.h"
 #include "platform/runtime/ReadableFile.h"
 #include "platform/runtime/TextOutput.h"
 
@@ -71,24 +68,24 @@ class BmpFormat final : public ImageFormat {
   }
 };
 
+// A format plug-in, loaded by the checked loader (never from what another user may
+// change) for one operation and unloaded after it, as the plug-in contract says.
 class PluginFormat final : public ImageFormat {
  public:
   static std::unique_ptr<PluginFormat> Load(const std::filesystem::path& file, const std::string& ext,
                                             RowCallbacks callbacks) {
-    // The loader would wait for ever on a FIFO named like a plug-in, or on a file whose
-    // read blocks: only a file that reads at once is handed to it.
-    RunError refused;
-    if (!ReadableFile::CheckBeforeHandingOver(file, refused)) return nullptr;
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string error;
+    void* handle = LoadPluginLibrary(file, error);
     if (handle == nullptr) return nullptr;
     std::unique_ptr<PluginFormat> format(new PluginFormat(handle, callbacks));
-    format->loadInfo_ = reinterpret_cast<KR_PluginLoadInfo>(dlsym(handle, (ext + "_LoadInfo").c_str()));
-    format->loadImg_ = reinterpret_cast<KR_PluginLoadImg>(dlsym(handle, (ext + "_LoadImg").c_str()));
-    format->saveImg_ = reinterpret_cast<KR_PluginSaveImg>(dlsym(handle, (ext + "_SaveImg").c_str()));
+    const auto entry = [&](const char* name) { return FindPluginExport(handle, (ext + name).c_str(), file, error); };
+    format->loadInfo_ = reinterpret_cast<KR_PluginLoadInfo>(entry("_LoadInfo"));
+    format->loadImg_ = reinterpret_cast<KR_PluginLoadImg>(entry("_LoadImg"));
+    format->saveImg_ = reinterpret_cast<KR_PluginSaveImg>(entry("_SaveImg"));
     if (!format->loadInfo_ || !format->loadImg_ || !format->saveImg_) return nullptr;
     return format;
   }
-  ~PluginFormat() override { dlclose(handle_); }
+  ~PluginFormat() override { UnloadPluginLibrary(handle_); }
 
   // The plug-in opens the file itself, so only a file that reads at once is handed to
   // it: a FIFO, a device or a file whose read blocks never reaches a plug-in that would
@@ -106,24 +103,20 @@ class PluginFormat final : public ImageFormat {
     const Palette in = palette;
     return loadImg_(path.c_str(), palette.data(), in.data(), callbacks_.put) != -1;
   }
-  // The plug-in writes a temporary file beside the file it replaces (the one a link
-  // names, so that the link stays), with the same extension; only a finished one takes
-  // its place, by the rules every writer keeps.
+  // The plug-in writes the atomic writer's temporary file, made for it under the file's
+  // own name (its extension kept) where nobody else can redirect that name; only a
+  // finished one takes the file's place, by the rules every writer keeps. No picture
+  // file is empty: a plug-in that wrote nothing has not saved.
   bool SaveImage(const std::string& path, const ImageInfo& image, const Palette& palette,
                  int flags, const RowSource&) override {
-    RunError linkError;
-    const std::optional<std::filesystem::path> file = WriteTargetOf(path, linkError);
-    if (!file) return false;
-    const std::filesystem::path& target = *file;
-    std::filesystem::path temp = target;
-    temp.replace_filename(target.stem().string() + ".tmp-" + std::to_string(::getpid()) +
-                          target.extension().string());
-    const bool ok = saveImg_(temp.c_str(), image.width, image.height, image.bits, palette.data(),
-                             flags, callbacks_.get) != -1;
-    std::error_code error;
-    if (ok && std::filesystem::exists(temp, error)) return ReplaceFileWith(temp, target, path, linkError);
-    std::filesystem::remove(temp, error);
-    return false;
+    RunError error;
+    const std::unique_ptr<AtomicFileWriter> out = AtomicFileWriter::OpenForWritingByName(path, error);
+    if (!out || saveImg_(out->NameToWriteBy().c_str(), image.width, image.height, image.bits, palette.data(),
+                         flags, callbacks_.get) == -1) {
+      return false;
+    }
+    std::error_code unreadable;
+    return std::filesystem::file_size(out->NameToWriteBy(), unreadable) > 0 && !unreadable && out->Commit(error);
   }
 
  private:

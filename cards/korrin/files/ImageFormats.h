@@ -36,8 +36,9 @@ std::string FileExtension(const std::string& fileName);
 
 // The format for `fileName`, or null when there is none: an extension that is not TGA,
 // BMP or DIB (in any case) and is not 0-3 letters and digits names no plug-in, and a
-// plug-in that is missing or lacks one of its three entry points cannot be used. The
-// plug-in stays loaded as long as the format object lives.
+// plug-in that is missing, lacks one of its three entry points, or lies where another
+// user may change it or a folder above it (the shared loader's rule) cannot be used. The
+// plug-in stays loaded as long as the format object lives: one operation.
 std::unique_ptr<ImageFormat> ChooseImageFormat(const std::string& fileName,
                                                const std::filesystem::path& pluginFolder,
                                                const RowCallbacks& callbacks);

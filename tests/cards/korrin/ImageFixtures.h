@@ -1,5 +1,6 @@
 #pragma once
-// Small TGA and BMP files built in memory, field by field, for the reader tests.
+// Small TGA and BMP files built in memory, field by field, for the reader tests, and
+// files of the fake format plug-in (plugins/FakeFormatPlugin.cpp).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -84,6 +85,16 @@ inline Bytes MakeBmp(const BmpFields& s) {
   b.insert(b.end(), s.table.begin(), s.table.end());
   while (b.size() < offset) b.push_back(0xEE);
   b.insert(b.end(), s.pixels.begin(), s.pixels.end());
+  return b;
+}
+
+// The fake plug-in's format: "FAKE", 16-bit width, height and bits, then the rows top-down.
+inline Bytes MakeFake(int width, int height, int bits, const Bytes& rows) {
+  Bytes b = {'F', 'A', 'K', 'E'};
+  Put16(b, width);
+  Put16(b, height);
+  Put16(b, bits);
+  b.insert(b.end(), rows.begin(), rows.end());
   return b;
 }
 

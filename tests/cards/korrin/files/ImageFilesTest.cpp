@@ -253,19 +253,10 @@ TEST_F(ImageFilesTest, RowCallbacksOutsideAnOperationDoNothing) {
   EXPECT_EQ(KR_GetImgRowProc(0, row), -1);
 }
 
-void WriteFake(const std::string& path, int width, int height, int bits, const Bytes& rows) {
-  std::ofstream out(path, std::ios::binary);
-  const std::int16_t header[3] = {static_cast<std::int16_t>(width), static_cast<std::int16_t>(height),
-                                  static_cast<std::int16_t>(bits)};
-  out.write("FAKE", 4);
-  out.write(reinterpret_cast<const char*>(header), sizeof header);
-  out.write(reinterpret_cast<const char*>(rows.data()), static_cast<std::streamsize>(rows.size()));
-}
-
 TEST_F(ImageFilesTest, PluginsLoadAndSaveThroughTheRowCallbacks) {
   Bytes rows(3 * 2 * 3);
   for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i + 1);
-  WriteFake(Path("in.xyz"), 3, 2, 24, rows);
+  Write("in.xyz", test::MakeFake(3, 2, 24, rows));
   std::int16_t info[4] = {};
   ASSERT_EQ(FileResInfo(board.lib, Path("in.xyz").c_str(), info), 0);
   EXPECT_EQ((std::vector<int>{info[0], info[1], info[2], info[3]}), (std::vector<int>{3, 2, 24, 77}));
@@ -279,8 +270,8 @@ TEST_F(ImageFilesTest, PluginsLoadAndSaveThroughTheRowCallbacks) {
 
 TEST_F(ImageFilesTest, BrokenPluginsFailTheOperation) {
   Bytes rows(3, 1);
-  WriteFake(Path("a.noe"), 1, 1, 24, rows);
-  WriteFake(Path("a.bad"), 1, 1, 24, rows);
+  Write("a.noe", test::MakeFake(1, 1, 24, rows));
+  Write("a.bad", test::MakeFake(1, 1, 24, rows));
   Bytes buffer(3);
   EXPECT_EQ(LoadFile(board.lib, Path("a.noe").c_str(), 0, 0, 0, 0, 0, buffer.data(), -1), -1)
       << "missing entry point";
@@ -288,14 +279,16 @@ TEST_F(ImageFilesTest, BrokenPluginsFailTheOperation) {
       << "LoadInfo fails";
   EXPECT_EQ(LoadFile(board.lib, Path("a.qqq").c_str(), 0, 0, 0, 0, 0, buffer.data(), -1), -1)
       << "no such plug-in";
-  // A plug-in that gives up half way leaves the old file alone.
+  // A plug-in that gives up half way, or writes nothing at all, leaves the old file alone.
   const Bytes old = {9, 9};
-  Write("keep.hlf", old);
   Bytes image(4 * 4 * 3);
   SetMiscParm(board.lib, 14, 24);
-  EXPECT_EQ(SaveFile(board.lib, Path("keep.hlf").c_str(), 0, 0, 4, 4, 24, 0, image.data(), -1), -1);
-  EXPECT_EQ(Read("keep.hlf"), old);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 3);
+  for (const char* name : {"keep.hlf", "keep.nil"}) {
+    Write(name, old);
+    EXPECT_EQ(SaveFile(board.lib, Path(name).c_str(), 0, 0, 4, 4, 24, 0, image.data(), -1), -1) << name;
+    EXPECT_EQ(Read(name), old) << name;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 4);
 }
 
 TEST_F(ImageFilesTest, ASaveThroughALinkWritesTheFileItNamesAndKeepsTheLink) {

@@ -3,7 +3,11 @@
 //   FAKE_MISSING_SAVE     the SaveImg entry point is left out
 //   FAKE_INFO_FAILS       LoadInfo reports failure
 //   FAKE_SAVE_FAILS_LATE  SaveImg writes half the file, then reports failure
+//   FAKE_SAVE_IS_EMPTY    SaveImg reports success without writing anything
+//   FAKE_MARKS_ITS_LOAD   loading it appends a line to the file KORRIN_FAKE_PLUGIN_MARK
+//                         names, before any of its entry points is looked for
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -25,6 +29,17 @@ struct Header {
 bool ReadHeader(std::FILE* f, Header& h) {
   return std::fread(&h, sizeof h, 1, f) == 1 && std::memcmp(h.magic, "FAKE", 4) == 0;
 }
+
+#ifdef FAKE_MARKS_ITS_LOAD
+__attribute__((constructor)) void MarkTheLoad() {
+  if (const char* mark = std::getenv("KORRIN_FAKE_PLUGIN_MARK")) {
+    if (std::FILE* f = std::fopen(mark, "a")) {
+      std::fputs("loaded\n", f);
+      std::fclose(f);
+    }
+  }
+}
+#endif
 
 }  // namespace
 
@@ -76,6 +91,10 @@ FAKE_ENTRY(_LoadImg)(const char* fileName, uint8_t* paletteOut, const uint8_t* p
 FAKE_ENTRY(_SaveImg)(const char* fileName, int32_t width, int32_t height, int32_t bits,
                      const uint8_t* palette, int32_t flags, KR_GetRowProc getRow) {
   (void)palette, (void)flags;
+#ifdef FAKE_SAVE_IS_EMPTY
+  (void)fileName, (void)width, (void)height, (void)bits, (void)getRow;
+  return 0;
+#endif
   std::FILE* f = std::fopen(fileName, "wb");
   if (f == nullptr) return -1;
   const Header h{{'F', 'A', 'K', 'E'}, static_cast<int16_t>(width), static_cast<int16_t>(height),
