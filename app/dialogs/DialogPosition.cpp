@@ -36,10 +36,11 @@ bool RestoreWindowPosition(QWidget& window, QSize outer, std::string_view sectio
   const QPoint wanted(read(left), read(top));
   const QPoint fallback(TwipsToPixels(left.Default), TwipsToPixels(top.Default));
   const QPoint place = VisibleTopLeft(wanted, outer, fallback);
-  const bool storedPlace = (stored(left) || stored(top)) && place == wanted;
-  // A place stored on a larger screen than this one comes back onto this one.
-  window.move(storedPlace ? KeptOnScreen(place, outer, AvailableScreenPixels()) : place);
-  return storedPlace;
+  // One rule for every place, stored or default: a place stored on a larger screen than
+  // this one, or a default beside a main window that leaves no room below or beside it,
+  // comes onto this one whole.
+  window.move(KeptOnScreen(place, outer, AvailableScreenPixels()));
+  return (stored(left) || stored(top)) && place == wanted;
 }
 
 void SaveWindowPosition(const QWidget& window, std::string_view section, std::string_view leftKey,

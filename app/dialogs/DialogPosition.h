@@ -1,8 +1,8 @@
 #pragma once
 // Where the tool windows and the modal dialogs open: their places are stored in twips;
 // a stored place that would leave the window off the available screen gives way to the
-// window's default place, and one partly off it (a smaller screen than the one it was
-// stored on) is moved onto it.
+// window's default place, and a place partly off it (stored on a larger screen, or a
+// default that the screen has no room for) is moved onto it.
 #include <cstdint>
 #include <string_view>
 
@@ -22,9 +22,10 @@ struct StoredPosition {
 
 // Places `window`, whose outer size (its frame included) is `outer`, from its two
 // stored positions (twips) in `section`; a place that would not be visible on the
-// screen falls back to the defaults. A stored place is kept where the window lies
-// wholly on the available screen, and else moved onto it (KeptOnScreen). True when the
-// window took a stored place, false when it took the default.
+// screen falls back to the defaults. The place taken, stored or default, is kept where
+// the window lies wholly on the available screen, and else moved onto it
+// (KeptOnScreen). True when the window took a stored place, false when it took the
+// default.
 bool RestoreWindowPosition(QWidget& window, QSize outer, std::string_view section, const StoredPosition& left,
                            const StoredPosition& top);
 

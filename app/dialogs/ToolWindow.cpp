@@ -81,9 +81,9 @@ QPoint ToolWindow::DefaultPlaceBesideOwner(std::int32_t below) const {
   const QWidget* owner = parentWidget();
   if (owner == nullptr) return {0, below};
   const QRect main = owner->frameGeometry();
-  const QRect screen = AvailableScreenPixels();
-  const int left = std::max(screen.left(), std::min(main.right() + 1, screen.right() + 1 - OuterSize().width()));
-  return {PixelsToTwips(left), PixelsToTwips(main.top()) + below};
+  const QPoint beside =
+      KeptOnScreen(QPoint(main.right() + 1, main.top() + TwipsToPixels(below)), OuterSize(), AvailableScreenPixels());
+  return {PixelsToTwips(beside.x()), PixelsToTwips(beside.y())};
 }
 
 QSize ToolWindow::OuterSize() const {

@@ -41,7 +41,7 @@ class ToolWindow : public QWidget {
   // Places the window from its two stored positions (twips) in `section`; without a
   // stored place, or with one that would not be visible on the screen, at the default
   // (clamped as the stored place is), kept off the main window's title bar, menu bar
-  // and toolbar. A stored place is kept where the whole window is on the available
+  // and toolbar. Either place is kept where the whole window is on the available
   // screen, and else moved onto it.
   void RestorePosition(std::string_view section, const StoredPosition& left,
                        const StoredPosition& top);
@@ -51,8 +51,8 @@ class ToolWindow : public QWidget {
                                std::string_view topKey, std::int32_t defaultLeft,
                                std::int32_t defaultTop);
   // The default top-left corner (twips) beside the main window's right edge, `below`
-  // twips under its top, both of its outer rectangle; kept on the available screen,
-  // since the main window may fill the screen.
+  // twips under its top, both of its outer rectangle; kept wholly on the available
+  // screen (KeptOnScreen), since the main window may fill it.
   QPoint DefaultPlaceBesideOwner(std::int32_t below) const;
   // The window's size with the frame the window manager puts round it; until it has a
   // frame of its own, with the main window's.

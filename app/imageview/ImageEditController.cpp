@@ -320,8 +320,7 @@ void ImageEditController::ModifiersChangedWhileDragging(std::int32_t Shift) {
   downPoint_ = prevPoint_;
 }
 
-void ImageEditController::MouseUp(std::int32_t Button, std::int32_t Shift, double /*X*/,
-                                  double /*Y*/) {
+void ImageEditController::MouseUp(std::int32_t Button, std::int32_t Shift, double X, double Y) {
   if (Button != mousebutton::kLeft) return;
   if (frame_.PopupActive) {
     frame_.PopupActive = false;
@@ -347,7 +346,15 @@ void ImageEditController::MouseUp(std::int32_t Button, std::int32_t Shift, doubl
   }
   // At least as many clicks finish it, so a buffer that grew past the count never
   // strands the drawing.
-  if (clickCount_ >= newMouseClicks) FinishObject();
+  if (clickCount_ < newMouseClicks) return;
+  const bool endsADrawing = newDrawingObject != drawing::kFringeCenters;
+  FinishObject();
+  // A click adds a fringe centre now, or takes hold of what lies under the mouse (often
+  // the outline just made): the cursor and the status say which, as a move would.
+  if (endsADrawing) {
+    if (!HitTest(ToImage(X, Y))) mouseObject_ = ImageObject{};
+    ChangeMouseIcon(Shift);
+  }
 }
 
 void ImageEditController::FinishObject() {

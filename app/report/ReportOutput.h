@@ -1,5 +1,5 @@
 #pragma once
-// Where a printed report goes: a job on a real printer, or a PDF file. Both run the
+// Where a printed report goes: a job on a printer's queue, or a PDF file. Both run the
 // same steps: page settings, start of the job, the page, its end and the job's end; a
 // job that fails after it started is aborted, so that nothing of it is kept.
 #include <QPageLayout>
@@ -34,10 +34,16 @@ class ReportOutput {
   virtual bool Finish() = 0;
   // Ends a started job so that nothing of it is printed or kept; an older file stays.
   virtual void Abort() = 0;
+  // Why the last step failed, in the device's own words (a print queue's reason); empty
+  // when it gave none.
+  virtual std::string FailureReason() const { return {}; }
 };
 
-// A job on the printer of that name, on the paper and margins of `layout` (none: the
-// printer's own), at the printer's resolution.
+// A job on the print queue of that name, on the paper and margins of `layout` (none: the
+// printer's own), at the printer's resolution. The page is drawn into a PDF document in
+// memory; the job is created on the queue as it starts and given that document as it
+// ends, each step taking the queue's answer, so that a job the queue refuses fails with
+// the queue's reason.
 std::unique_ptr<ReportOutput> MakePrinterOutput(const std::string& printerName,
                                                 const std::optional<QPageLayout>& layout);
 

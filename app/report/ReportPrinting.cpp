@@ -18,6 +18,12 @@ void ShowError(const std::string& text, const char* title = "Error") {
   ShowMessage(text, mb::kOk | mb::kIconExclamation, title);
 }
 
+// A failed step of the job, with the device's reason on a line of its own when it gave one.
+void ShowFailedStep(const std::string& text, const ReportOutput& output) {
+  const std::string reason = output.FailureReason();
+  ShowError(reason.empty() ? text : text + "\n" + reason);
+}
+
 // Whether a pane that will be printed needs results the document does not have.
 bool PrintsEmptyResultPanes(const clsDocument& doc) {
   if (doc.OutputViewsExist) return false;
@@ -73,7 +79,7 @@ void PrintReportOn(clsDocument& doc, ReportOutput& output, std::int32_t Copies,
   if (!SetPrinterPageSettings(output, Copies, doc.Settings().ReportOrientation)) return;
   gdi::DeviceContext* dc = output.Begin("Orvale - " + doc.ImageFileName);
   if (dc == nullptr) {
-    ShowError("Cannot start print job on " + output.DeviceName());
+    ShowFailedStep("Cannot start print job on " + output.DeviceName(), output);
     return;
   }
   if (!output.PageReady()) {
@@ -88,7 +94,7 @@ void PrintReportOn(clsDocument& doc, ReportOutput& output, std::int32_t Copies,
     ShowError("Cannot advance page");
   } else if (!output.Finish()) {
     output.Abort();
-    ShowError("Print job incomplete");
+    ShowFailedStep("Print job incomplete", output);
   }
 }
 

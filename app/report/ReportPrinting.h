@@ -29,8 +29,9 @@ struct ReportPrintJob {
 // that the system does not offer is reported ("Cannot open printer: " + name); a job
 // naming no printer is told that the system has no printer, or no default one, and that
 // File > Print can choose one or write a PDF file. Each failed step of the job is
-// reported and the job aborted: no partial file is left and an older file of that name
-// is kept. The main window shows the busy pointer while the page is drawn. No message
+// reported, with the print queue's reason when it gave one (a queue that accepts no
+// jobs: "Cannot start print job on " + name), and the job aborted: nothing of it is
+// printed, no partial file is left and an older file of that name is kept. The main window shows the busy pointer while the page is drawn. No message
 // after a successful print.
 void PrintReport(clsDocument& doc, const ReportPrintJob& job);
 

@@ -21,7 +21,9 @@ struct ResultWindowKind {
   std::int32_t DefaultHeight;
 };
 
-// The grid results window shares the Zernikes window's default place.
+// The grid results window shares the Zernikes window's default place; it is wider, so
+// that its widest lines (a limit after the third tab stop of a 25 x 25 grid's report) show
+// whole in the default screen font, "Courier New" 10, beside a vertical scroll bar.
 inline constexpr std::array<ResultWindowKind, kResultWindowCount> kResultWindowKinds = {{
     {"Surface Visible", true, "SurfacePlot", 1, 500, 250},
     {"Contour Visible", true, "ContourPlot", 2, 300, 300},
@@ -29,7 +31,7 @@ inline constexpr std::array<ResultWindowKind, kResultWindowCount> kResultWindowK
     {"SFringe Visible", false, "SFringe", 4, 300, 300},
     {"Aberrations Visible", true, "Aberrations", 5, 350, 310},
     {"Zernikes Visible", false, "Zernikes", 6, 290, 370},
-    {"Grid Results Visible", false, "GridResults", 6, 290, 370},
+    {"Grid Results Visible", false, "GridResults", 6, 350, 370},
 }};
 
 struct WindowPlacement {

@@ -1,7 +1,7 @@
 #include "platform/window/HostPlacement.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -38,31 +38,60 @@ bool ClearOf(const QRect& place, const HostGeometry& host, std::span<const QRect
   return std::none_of(others.begin(), others.end(), [&](const QRect& other) { return other.intersects(place); });
 }
 
-bool Free(const QRect& place, const HostGeometry& host, std::span<const QRect> others) {
-  return host.Screen.contains(place) && ClearOf(place, host, others);
+// How much of the others a window at `place` covers, in square pixels.
+std::int64_t CoveredArea(const QRect& place, std::span<const QRect> others) {
+  std::int64_t area = 0;
+  for (const QRect& other : others) {
+    const QRect covered = other.intersected(place);
+    if (!covered.isEmpty()) area += std::int64_t{covered.width()} * covered.height();
+  }
+  return area;
 }
 
-// The free place nearest to `from`, among those whose edges meet `from`'s lines or the
-// others' edges: each window slides past the others along the screen's axes.
-std::optional<QPoint> NearestFree(QPoint from, QSize outer, const HostGeometry& host,
-                                  std::span<const QRect> others) {
+// The places whose edges meet `from`'s lines or the others' edges, on the screen and clear
+// of the bars: each window slides past the others along the screen's axes.
+std::vector<QPoint> PlacesBesideOthers(QPoint from, QSize outer, const HostGeometry& host,
+                                       std::span<const QRect> others) {
   std::vector<int> xs{from.x()};
   std::vector<int> ys{from.y()};
   for (const QRect& other : others) {
     xs.insert(xs.end(), {other.right() + 1, other.left() - outer.width()});
     ys.insert(ys.end(), {other.bottom() + 1, other.top() - outer.height()});
   }
-  std::optional<QPoint> nearest;
-  int best = INT_MAX;
+  std::vector<QPoint> places;
   for (const int y : ys) {
     for (const int x : xs) {
-      const int distance = std::abs(x - from.x()) + std::abs(y - from.y());
-      if (distance >= best || !Free(QRect(QPoint(x, y), outer), host, others)) continue;
-      best = distance;
-      nearest = QPoint(x, y);
+      const QRect place(QPoint(x, y), outer);
+      if (host.Screen.contains(place) && !CoversHostBars(place, host)) places.emplace_back(x, y);
     }
   }
-  return nearest;
+  return places;
+}
+
+// Of those places, the one that covers the least of the others (none: a free place), the
+// nearest to `from` among equals.
+std::optional<QPoint> LeastCovering(QPoint from, QSize outer, const HostGeometry& host,
+                                    std::span<const QRect> others) {
+  std::optional<QPoint> best;
+  std::int64_t bestArea = 0;
+  int bestDistance = 0;
+  for (const QPoint place : PlacesBesideOthers(from, outer, host, others)) {
+    const std::int64_t area = CoveredArea(QRect(place, outer), others);
+    const int distance = std::abs(place.x() - from.x()) + std::abs(place.y() - from.y());
+    if (best && (area > bestArea || (area == bestArea && distance >= bestDistance))) continue;
+    best = place;
+    bestArea = area;
+    bestDistance = distance;
+  }
+  return best;
+}
+
+// The free place nearest to `from`, among PlacesBesideOthers.
+std::optional<QPoint> NearestFree(QPoint from, QSize outer, const HostGeometry& host,
+                                  std::span<const QRect> others) {
+  const std::optional<QPoint> place = LeastCovering(from, outer, host, others);
+  if (!place || CoveredArea(QRect(*place, outer), others) > 0) return std::nullopt;
+  return place;
 }
 
 }  // namespace
@@ -93,6 +122,8 @@ QPoint ClearOfHostBars(QPoint wanted, QSize outer, const HostGeometry& host, std
   for (const QPoint start : starts) {
     if (const std::optional<QPoint> place = NearestFree(start, outer, host, others)) return *place;
   }
+  // No room clear of them all: cover as little of the others as the screen allows.
+  if (const std::optional<QPoint> place = LeastCovering(starts.front(), outer, host, others)) return *place;
   return starts.front();
 }
 

@@ -39,8 +39,10 @@ bool CoversHostBars(const QRect& place, const HostGeometry& host);
 // covers neither the bars nor any of the others; else, from the first of `wanted` (when
 // clear of the bars), the places beside the main window that the screen has room for
 // (on the side `wanted` leans to first) and WorkAreaTopRight, the nearest place on the
-// screen that covers none of them; where the screen has no such place, the first of
-// those places as it is.
+// screen that covers none of them; where the screen has no such place, the place on it
+// clear of the bars that covers the least of the others (the nearest to the first of
+// those places among equals); where it has none of those either, that first place as it
+// is.
 QPoint ClearOfHostBars(QPoint wanted, QSize outer, const HostGeometry& host, std::span<const QRect> others = {});
 
 }  // namespace orvale

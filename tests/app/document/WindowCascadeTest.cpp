@@ -69,7 +69,7 @@ TEST(WindowCascadeTest, EachViewsDefaultSizeIsTheOneItIsFirstGiven) {
   EXPECT_EQ(image.Height, doc->InitWindowHeight);
   EXPECT_GE(image.Width, 100);
   const WindowSize grid = DefaultViewSize(*doc, 9);
-  EXPECT_EQ(grid.Width, 290);
+  EXPECT_EQ(grid.Width, 350);
   EXPECT_EQ(grid.Height, 370);
   const WindowSize surface = DefaultViewSize(*doc, 3);
   EXPECT_EQ(surface.Width, 500);

@@ -9,6 +9,8 @@
 #include "app/report/frmPageSetup.h"
 #include "platform/ui/PrinterList.h"
 #include "tests/app/frame/FrameTestSupport.h"
+#include "tests/support/PdfPages.h"
+#include "tests/support/PrivateCupsd.h"
 
 namespace orvale::testing {
 namespace {
@@ -124,6 +126,60 @@ TEST_F(FramePrintTest, QuickPrintWithPrintersButNoDefaultSaysNoDefaultIsSet) {
             "No default printer is set. File > Print can choose a printer or print the report to a PDF file.");
   EXPECT_EQ(messages_.Messages()[0].title, "Error");
   EXPECT_TRUE(printDialogs_.Requests().empty());
+}
+
+// File > Print to a queue of a print server takes the queue's answer: a queue that refuses
+// jobs is reported with its reason and gets nothing; a stopped printer's queue keeps the
+// job waiting, as any queue may, and says nothing; a queue that takes the job has it as
+// the dialog chose it, its page the report, turned as the dialog had it.
+TEST_F(FramePrintTest, PrintToAQueueReportsARefusalAndOtherwiseQueuesTheJob) {
+  PrivateCupsd server({"office-laser"});
+  if (!server.Running()) GTEST_SKIP() << "no print server can run here: " << server.Problem();
+  AnalysedDocument();
+  PrintDialogAnswer toTheQueue = LandscapeFile("");
+  toTheQueue.PrintToFile = false;
+  toTheQueue.OutputFile.clear();
+  toTheQueue.PrinterName = "office-laser";
+  toTheQueue.Copies = 2;
+  const auto print = [&] {
+    messages_.Clear();
+    printDialogs_.QueueAnswer(toTheQueue);
+    Item("mnuFilePrint")->trigger();
+  };
+
+  ASSERT_TRUE(server.SetAccepting("office-laser", false));
+  print();
+  ASSERT_EQ(messages_.Messages().size(), 1u);
+  const std::string refusal = messages_.Messages()[0].text;
+  const std::string first = "Cannot start print job on office-laser\n";
+  EXPECT_EQ(refusal.substr(0, first.size()), first);
+  EXPECT_NE(refusal.find("office-laser", first.size()), std::string::npos) << refusal;  // the queue's reason
+  EXPECT_EQ(messages_.Messages()[0].title, "Error");
+  EXPECT_TRUE(server.Jobs("office-laser").empty());
+
+  ASSERT_TRUE(server.SetAccepting("office-laser", true));
+  ASSERT_TRUE(server.SetEnabled("office-laser", false));
+  print();
+  EXPECT_TRUE(messages_.Messages().empty());
+  auto jobs = server.Jobs("office-laser");
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].at("job-state"), "pending");
+
+  ASSERT_TRUE(server.SetEnabled("office-laser", true));
+  print();
+  EXPECT_TRUE(messages_.Messages().empty());
+  jobs = server.Jobs("office-laser");
+  ASSERT_EQ(jobs.size(), 2u);
+  const auto& job = jobs[1];
+  EXPECT_EQ(job.at("job-name"), "Orvale - mirror.bmp");
+  EXPECT_EQ(job.at("copies"), "2");
+  EXPECT_EQ(job.at("media"), "A4");
+  EXPECT_EQ(job.at("document-format"), "application/pdf");
+  const PdfInfo page = ReadPdfInfo(server.Document(std::stoi(job.at("job-id"))));
+  EXPECT_EQ(page.Pages, 1);
+  EXPECT_EQ(page.Title, "Orvale - mirror.bmp");
+  EXPECT_NEAR(page.WidthPt, 842, 1);  // A4 turned
+  EXPECT_NEAR(page.HeightPt, 595, 1);
 }
 
 TEST_F(FramePrintTest, PageSetupIsAModalDialogOfTheFrame) {

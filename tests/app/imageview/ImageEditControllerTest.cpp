@@ -149,6 +149,50 @@ TEST_F(EditTest, ClicksDefineEachObjectAndReturnToFringeCentres) {
   }
 }
 
+// Once an outline or the grid is made, a click adds a fringe centre again: the cursor and
+// the status say so at once, for what lies under the mouse (the new outline, where the last
+// click was) and wherever the mouse goes next, without a stale "Click 4 points ...".
+TEST_F(EditTest, AMadeObjectLeavesTheCursorAndStatusOfAFringeCentreClick) {
+  struct Case {
+    const char* what;
+    std::int32_t object, type, clicks;
+    std::vector<PointD> points;
+    const char* drawing;  // the status while the points are clicked
+    const char* over;     // the status over the last click, once the object is made
+  };
+  const Case cases[] = {
+      {"circle aperture", drawing::kAperture, clsShape::kCircle, 4,
+       {{60, 100}, {140, 100}, {100, 60}, {100, 140}}, "Click 4 points to define a circle.",
+       "Drag mouse to move aperture."},
+      {"ellipse obstruction", drawing::kObstruction, clsShape::kEllipse, 3, {{60, 100}, {140, 100}, {100, 80}},
+       "Click 3 points to define an ellipse.", "Drag mouse to move obstruction."},
+      {"polygon closed near its first point", drawing::kAperture, clsShape::kPolygon, 50,
+       {{50, 50}, {150, 50}, {150, 150}, {50, 150}, {52, 47}},
+       "Click points to define a polygon. Click near first point too finish.",
+       "Drag mouse to move aperture vertex."},
+      {"grid", drawing::kGrid, clsShape::kPolygon, 2, {{40, 40}, {140, 140}}, "Click 2 points to define the grid.",
+       "Drag mouse to move grid."},
+      {"grid whose last click lies off its square cells", drawing::kGrid, clsShape::kPolygon, 2,
+       {{40, 40}, {140, 150}}, "Click 2 points to define the grid.", "Click to add a fringe center."},
+      {"ellipse of three points on a line: none made", drawing::kAperture, clsShape::kEllipse, 3,
+       {{50, 100}, {100, 100}, {150, 100}}, "Click 3 points to define an ellipse.", "Click to add a fringe center."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewFixture v(200, 200, 200, 200);
+    GiveGridSizes(v.doc->Grid);
+    StartDrawing(v.editor, c.object, c.type, c.clicks);
+    v.editor.ChangeMouseIcon(0);
+    EXPECT_EQ(v.frame.panels[1], c.drawing);
+    for (const PointD& p : c.points) Click(v.editor, p.x, p.y);
+    ASSERT_EQ(v.editor.newDrawingObject, drawing::kFringeCenters);
+    EXPECT_EQ(v.frame.panels[1], c.over);
+    Play(v.editor, {Hover(12, 188)});
+    EXPECT_EQ(v.frame.panels[1], "Click to add a fringe center.");
+    EXPECT_EQ(v.port.cursorKeys.back(), "");
+  }
+}
+
 TEST_F(EditTest, PolygonNeedsMoreThanThreeClicksToClose) {
   StartDrawing(f.editor, drawing::kAperture, clsShape::kPolygon, 50);
   Click(f.editor, 50, 50);

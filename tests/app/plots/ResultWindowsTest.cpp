@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QMdiArea>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QAbstractTextDocumentLayout>
@@ -26,6 +27,7 @@
 #include "app/plots/frmText.h"
 #include "platform/gdi/DeviceCaps.h"
 #include "platform/gdi/RecordingDeviceContext.h"
+#include "platform/registry/ResultWindowLayout.h"
 #include "platform/runtime/LineInput.h"
 
 namespace orvale::testing {
@@ -232,6 +234,33 @@ TEST_F(ResultWindowTest, TheGridResultsHeadingsStandOverTheirValues) {
       }
       EXPECT_EQ(cells, g.nx * g.ny);
       EXPECT_EQ(misaligned, 0) << "the first: " << first;
+    }
+  }
+}
+
+// At its default size the grid results window shows each line of its report whole: the
+// limits to their last digit ("0.0900", "1.0000") and every cell's status, for a small
+// grid and for the largest (25 x 25, whose names push the columns furthest right), in the
+// program's default screen font and in Arial.
+TEST_F(ResultWindowTest, AtItsDefaultSizeTheGridResultsWindowShowsEveryLineWhole) {
+  settings_.ResultWindowLayout = DefaultResultWindowLayout({1024, 768, 4, 18});
+  ShowOutputViews({9}, false);
+  frmText& window = Text(9);
+  ASSERT_EQ(window.size(), QSize(kResultWindowKinds[6].DefaultWidth, kResultWindowKinds[6].DefaultHeight));
+  const QPlainTextEdit& box = *window.txtOutput;
+  for (const char* face : {"Courier New", "Arial"}) {
+    doc_->SetText(true, "", 0, 10, 1, false, false, false, face);
+    for (const std::int32_t cells : {3, 25}) {
+      SCOPED_TRACE(std::string(face) + ", " + std::to_string(cells) + " x " + std::to_string(cells));
+      doc_->Grid = GridWithResults(cells, cells);
+      doc_->Views().LoadDataIntoGridResults(*doc_);
+      QApplication::processEvents();
+      ASSERT_EQ(box.document()->firstBlock().text(), "Maximum Acceptable RMS:\t 0.0900");
+      ASSERT_EQ(box.document()->firstBlock().next().text(), "Maximum Acceptable P-V:\t 1.0000");
+      // Nothing lies beyond the right edge: no line needs the text scrolled sideways.
+      EXPECT_EQ(box.horizontalScrollBar()->maximum(), 0)
+          << "the widest line is " << box.document()->size().width() << " pixels, the box shows "
+          << box.viewport()->width();
     }
   }
 }

@@ -5,8 +5,10 @@
 
 #include "app/report/ReportPage.h"
 #include "app/report/ReportPrinting.h"
+#include "platform/ui/PrintQueue.h"
 #include "platform/ui/PrinterList.h"
 #include "tests/app/report/ReportTestSupport.h"
+#include "tests/support/PdfPages.h"
 
 namespace orvale::testing {
 namespace {
@@ -37,8 +39,10 @@ class FakeReportOutput final : public ReportOutput {
     return fail_ != Fail::Finish;
   }
   void Abort() override { steps.push_back("abort"); }
+  std::string FailureReason() const override { return reason; }
 
   std::vector<std::string> steps;
+  std::string reason;  // the device's words for the failed step
   gdi::RecordingDeviceContext dc{LetterCaps()};
 
  private:
@@ -82,6 +86,26 @@ TEST_F(ReportTest, AFailedJobIsAbortedReportedAndThePointerComesBack) {
       EXPECT_EQ(messages_.Messages()[0].flags, mb::kOk | mb::kIconExclamation);
     }
     EXPECT_EQ(host_.busyCalls, c.busy) << c.message;
+  }
+}
+
+// A device that says why a step failed has its reason on a line under the step's message.
+TEST_F(ReportTest, AFailedStepsMessageCarriesTheDevicesReason) {
+  const struct {
+    Fail fail;
+    std::string message;
+  } cases[] = {
+      {Fail::Begin, "Cannot start print job on Lab Printer\nDestination \"Lab Printer\" is not accepting jobs."},
+      {Fail::Finish, "Print job incomplete\nDestination \"Lab Printer\" is not accepting jobs."},
+  };
+  for (const auto& c : cases) {
+    messages_.Clear();
+    FakeReportOutput output(c.fail);
+    output.reason = "Destination \"Lab Printer\" is not accepting jobs.";
+    PrintReportOn(*doc_, output, 1, dir_);
+    ASSERT_EQ(messages_.Messages().size(), 1u);
+    EXPECT_EQ(messages_.Messages()[0].text, c.message);
+    EXPECT_EQ(messages_.Messages()[0].title, "Error");
   }
 }
 
@@ -230,6 +254,96 @@ TEST_F(PrintReportTest, AnAbortedFileLeavesTheOlderOneAndNoPartOfTheNew) {
   EXPECT_EQ(Contents(Path("report.pdf")).substr(0, 5), "%PDF-");
   EXPECT_TRUE(messages_.Messages().empty());
   EXPECT_EQ(host_.busyCalls, (std::vector<bool>{true, false}));
+}
+
+
+// A print queue that records each request and refuses the step it is told to.
+class RecordingPrintQueue final : public PrintQueue {
+ public:
+  enum class Refuse { Nothing, Job, Document };
+  explicit RecordingPrintQueue(Refuse refuse) : refuse_(refuse) {}
+
+  PrintQueueAnswer CreateJob(const std::string& printer, const std::string& title,
+                             const PrintJobOptions& options) override {
+    steps.push_back("create " + printer + " '" + title + "' copies " + std::to_string(options.Copies) + " media " +
+                    options.Media);
+    if (refuse_ == Refuse::Job) return {0, "Destination \"" + printer + "\" is not accepting jobs."};
+    return {7, {}};
+  }
+  PrintQueueAnswer SendDocument(const std::string& printer, std::int32_t job, const std::string& title,
+                                std::string_view pdf) override {
+    steps.push_back("send " + printer + " " + std::to_string(job) + " '" + title + "'");
+    document.assign(pdf);
+    if (refuse_ == Refuse::Document) return {0, "The printer \"" + printer + "\" was removed."};
+    return {job, {}};
+  }
+  void CancelJob(const std::string& printer, std::int32_t job) override {
+    steps.push_back("cancel " + printer + " " + std::to_string(job));
+  }
+
+  std::vector<std::string> steps;
+  std::string document;
+
+ private:
+  Refuse refuse_;
+};
+
+// On a printer the report is a job on its queue, which answers for it: a job the queue
+// refuses, or whose document it refuses, is reported with the queue's reason, and a job
+// it took but cannot complete is cancelled; a job it takes holds the page as a PDF
+// document, turned as the report is, in the copies asked for.
+TEST_F(PrintReportTest, APrintersQueueAnswersForTheJob) {
+  using Refuse = RecordingPrintQueue::Refuse;
+  FixedPrinterList printers({"office-laser"}, "office-laser");
+  ScopedPrinterList installed(printers);
+  settings_.ReportOrientation = 2;
+  ReportPrintJob job;
+  job.PrinterName = "office-laser";
+  job.Copies = 3;
+  job.PageLayout = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0.25, 0.25, 0.25, 0.25),
+                               QPageLayout::Inch);
+  job.LogoFolder = dir_;
+  const std::string create = "create office-laser 'Orvale - mirror.bmp' copies 3 media Letter";
+  const std::string send = "send office-laser 7 'Orvale - mirror.bmp'";
+  const struct {
+    Refuse refuse;
+    std::vector<std::string> steps;
+    std::string message;
+    std::vector<bool> busy;
+  } cases[] = {
+      {Refuse::Nothing, {create, send}, "", {true, false}},
+      {Refuse::Job, {create}, "Cannot start print job on office-laser\nDestination \"office-laser\" is not accepting jobs.", {}},
+      {Refuse::Document, {create, send, "cancel office-laser 7"},
+       "Print job incomplete\nThe printer \"office-laser\" was removed.", {true, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    messages_.Clear();
+    host_.busyCalls.clear();
+    views_->prints.clear();
+    RecordingPrintQueue queue(c.refuse);
+    {
+      ScopedPrintQueue queueInstalled(queue);
+      PrintReport(*doc_, job);
+    }
+    EXPECT_EQ(queue.steps, c.steps);
+    EXPECT_EQ(host_.busyCalls, c.busy);
+    if (c.message.empty()) {
+      EXPECT_TRUE(messages_.Messages().empty());
+    } else {
+      ASSERT_EQ(messages_.Messages().size(), 1u);
+      EXPECT_EQ(messages_.Messages()[0].text, c.message);
+      EXPECT_EQ(messages_.Messages()[0].title, "Error");
+    }
+    EXPECT_EQ(views_->prints.empty(), c.refuse == Refuse::Job);
+    if (c.refuse != Refuse::Nothing) continue;
+    std::ofstream(Path("sent.pdf"), std::ios::binary) << queue.document;
+    const PdfInfo page = ReadPdfInfo(Path("sent.pdf"));
+    EXPECT_EQ(page.Pages, 1);
+    EXPECT_EQ(page.Title, "Orvale - mirror.bmp");
+    EXPECT_DOUBLE_EQ(page.WidthPt, 792);  // Letter turned
+    EXPECT_DOUBLE_EQ(page.HeightPt, 612);
+  }
 }
 
 }  // namespace

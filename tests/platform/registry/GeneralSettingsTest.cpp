@@ -151,7 +151,7 @@ TEST_F(GeneralSettingsTest, LayoutDefaultsCascadeFromTheScreenGeometry) {
   EXPECT_EQ(layout[1], (WindowPlacement{8, 44, 300, 300}));
   EXPECT_EQ(layout[4], (WindowPlacement{20, 110, 350, 310}));
   EXPECT_EQ(layout[5], (WindowPlacement{24, 132, 290, 370}));
-  EXPECT_EQ(layout[6], layout[5]);  // grid results share the Zernikes window's place
+  EXPECT_EQ(layout[6], (WindowPlacement{24, 132, 350, 370}));  // the Zernikes window's place
 }
 
 TEST_F(GeneralSettingsTest, LayoutValuesAreClampedToTheScreen) {

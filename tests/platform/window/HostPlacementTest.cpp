@@ -105,5 +105,21 @@ TEST(HostPlacementTest, APlaceIsKeptWhereTheWindowFitsTheScreenAndElseMovedOntoI
   EXPECT_EQ(KeptOnScreen({500, 10}, {300, 200}, QRect(0, 28, 1024, 740)), QPoint(500, 28));
 }
 
+
+// A screen too small for a clear place (800 x 800, the main window lower down with the
+// toolbox and the analysis window showing beside and over it): the averaging box covers as
+// little of them as it can, rather than the first place tried, which lay on the toolbox.
+TEST(HostPlacementTest, WithoutAClearPlaceTheOneThatCoversTheLeastOfTheOthers) {
+  const QRect screen(0, 0, 800, 800);
+  const HostGeometry host{QRect(120, 90, 775, 433), QRect(122, 142, 771, 379), screen};
+  const QRect toolbox(584, 142, 216, 424);
+  const QRect analyze(214, 341, 370, 459);
+  const std::vector<QRect> others{analyze, toolbox};
+  const QSize box(406, 224);
+  // Left of the toolbox, over a strip of the analysis window's top, not at the work
+  // area's top right (394, 142), all over the toolbox's upper half.
+  EXPECT_EQ(ClearOfHostBars({0, 0}, box, host, others), QPoint(178, 142));
+}
+
 }  // namespace
 }  // namespace orvale
