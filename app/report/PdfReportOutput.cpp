@@ -1,13 +1,18 @@
-// A report written as a PDF file. QPrinter can only write straight into its output
-// file, so the file is a QPdfWriter over a QSaveFile: an older file of that name stays
-// until the new one is complete.
+// A report written as a PDF file. The page is drawn into a PDF document in memory, and
+// the program's one file writer puts it in place of any older file of that name only when
+// it is complete, by the rules every file the program writes follows.
+#include <QBuffer>
+#include <QByteArray>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <memory>
+#include <string_view>
 
 #include "app/report/ReportOutput.h"
 #include "platform/gdi/PagedDeviceCaps.h"
 #include "platform/gdi/PainterDeviceContext.h"
+#include "platform/runtime/RunError.h"
+#include "platform/runtime/TextOutput.h"
 
 namespace orvale {
 
@@ -16,13 +21,13 @@ namespace {
 class PdfReportOutput final : public ReportOutput {
  public:
   PdfReportOutput(const std::string& path, const QPageLayout& layout, std::int32_t resolution)
-      : path_(path), file_(QString::fromStdString(path)), writer_(&file_) {
+      : path_(path), writer_(&buffer_) {
     writer_.setResolution(resolution);
     writer_.setPageLayout(layout);
     writer_.setCreator("Orvale");
   }
   ~PdfReportOutput() override {
-    if (painter_.isActive()) Abort();
+    if (painter_.isActive() || file_) Abort();
   }
 
   std::string DeviceName() const override { return path_; }
@@ -32,9 +37,17 @@ class PdfReportOutput final : public ReportOutput {
   void SetCopies(std::int32_t /*copies*/) override {}
   gdi::DeviceContext* Begin(const std::string& title) override {
     writer_.setTitle(QString::fromStdString(title));
-    if (!file_.open(QIODevice::WriteOnly)) return nullptr;
-    if (!painter_.begin(&writer_)) {
-      file_.cancelWriting();
+    // A file that may not be written fails the start, before anything is drawn.
+    RunError error;
+    file_ = AtomicFileWriter::Open(path_, error);
+    if (!file_) {
+      reason_ = error.Description;
+      return nullptr;
+    }
+    pdf_.clear();
+    buffer_.setBuffer(&pdf_);
+    if (!buffer_.open(QIODevice::WriteOnly) || !painter_.begin(&writer_)) {
+      Abort();
       return nullptr;
     }
     dc_ = std::make_unique<gdi::PainterDeviceContext>(
@@ -45,24 +58,33 @@ class PdfReportOutput final : public ReportOutput {
   bool EndPage() override { return true; }  // write errors show when the file is committed
   bool Finish() override {
     dc_.reset();
-    if (!painter_.end()) {
-      file_.cancelWriting();
-      return false;
-    }
-    return file_.commit();
+    const bool drawn = painter_.end();
+    buffer_.close();
+    RunError error;
+    const bool written = drawn && file_ &&
+                         file_->Write(std::string_view(pdf_.constData(), pdf_.size()), error) &&
+                         file_->Commit(error);
+    if (!written) reason_ = error.Description;
+    file_.reset();  // an uncommitted temporary file goes with its writer
+    return written;
   }
   void Abort() override {
     dc_.reset();
     if (painter_.isActive()) painter_.end();
-    file_.cancelWriting();
+    buffer_.close();
+    file_.reset();
   }
+  std::string FailureReason() const override { return reason_; }
 
  private:
   std::string path_;
-  QSaveFile file_;
+  QByteArray pdf_;
+  QBuffer buffer_;
   QPdfWriter writer_;
   QPainter painter_;
   std::unique_ptr<gdi::PainterDeviceContext> dc_;
+  std::unique_ptr<AtomicFileWriter> file_;
+  std::string reason_;
 };
 
 }  // namespace

@@ -47,8 +47,9 @@ class ReportOutput {
 std::unique_ptr<ReportOutput> MakePrinterOutput(const std::string& printerName,
                                                 const std::optional<QPageLayout>& layout);
 
-// A PDF file at `path` with `layout` at `resolution` dots per inch, written to a
-// temporary file beside it and renamed over it only when complete.
+// A PDF file at `path` with `layout` at `resolution` dots per inch, put in place of any
+// older file by the program's file writer only when complete (a file the user may not
+// write fails the start, with the writer's reason).
 std::unique_ptr<ReportOutput> MakePdfOutput(const std::string& path, const QPageLayout& layout,
                                             std::int32_t resolution);
 

@@ -223,10 +223,33 @@ TEST_F(PrintReportTest, AFileThatCannotBeStartedKeepsTheOlderOne) {
     job.OutputFile = target;
     PrintReport(*doc_, job);
     ASSERT_EQ(messages_.Messages().size(), 1u);
-    EXPECT_EQ(messages_.Messages()[0].text, "Cannot start print job on " + target);
+    // The file writer's reason follows on a line of its own.
+    EXPECT_EQ(messages_.Messages()[0].text, "Cannot start print job on " + target + "\nPath not found: " + target);
   }
   EXPECT_EQ(Contents(Path("report.pdf")), "older report");
   EXPECT_TRUE(host_.busyCalls.empty());
+}
+
+// A report to a file goes through the program's one file writer, by its rules: a file
+// nobody may write is not written, not even by root, and a file replaced keeps its mode.
+TEST_F(PrintReportTest, AFileIsWrittenByTheProgramsFileRules) {
+  ReportPrintJob job = FileJob();
+  std::ofstream(Path("report.pdf")) << "older report";
+  fs::permissions(Path("report.pdf"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  PrintReport(*doc_, job);
+  ASSERT_EQ(messages_.Messages().size(), 1u);
+  EXPECT_EQ(messages_.Messages()[0].text.substr(0, std::string("Cannot start print job on ").size()),
+            "Cannot start print job on ");
+  EXPECT_NE(messages_.Messages()[0].text.find("Permission denied"), std::string::npos) << messages_.Messages()[0].text;
+  EXPECT_EQ(Contents(Path("report.pdf")), "older report");
+
+  messages_.Clear();
+  fs::permissions(Path("report.pdf"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  PrintReport(*doc_, job);
+  EXPECT_TRUE(messages_.Messages().empty());
+  EXPECT_EQ(Contents(Path("report.pdf")).substr(0, 5), "%PDF-");
+  EXPECT_EQ(fs::status(Path("report.pdf")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST_F(PrintReportTest, AnAbortedFileLeavesTheOlderOneAndNoPartOfTheNew) {
