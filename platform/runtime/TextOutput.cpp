@@ -2,6 +2,7 @@
 
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/OtherUsersWrites.h"
+#include "platform/runtime/TemporaryFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -94,7 +95,7 @@ std::unique_ptr<AtomicFileWriter> AtomicFileWriter::Open(const std::filesystem::
   if (!file) return nullptr;
   // Refused before anything is written: a folder, a device, a file the user may not write.
   if (!MayWriteFile(*file, target, error)) return nullptr;
-  std::string pattern = file->string() + ".tmp-XXXXXX";
+  std::string pattern = TemporaryFileTemplate(*file);
   errno = 0;
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
