@@ -38,25 +38,20 @@
 #include "app/frame/frmMain.h"
 #include "app/automation/AutomationServer.h"
 #include "platform/registry/IniSettingsStore.h"
+#include "platform/runtime/FolderLock.h"
 #include "platform/runtime/TextOutput.h"
+#include "tests/support/OtherUserProcess.h"
+#include "tests/support/RunEventsUntil.h"
 #include "tests/support/TempConfigHome.h"
+#include "tests/support/WrittenFileSituations.h"
 
 namespace orvale {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::RunEventsUntil;
 
 constexpr int kHangBoundMs = 60000;  // only a hang takes that long
-
-// Runs the program's events until `done`; false when the bound passed first.
-bool RunEventsUntil(const std::function<bool()>& done) {
-  QDeadlineTimer deadline(kHangBoundMs);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
 
 // Every message box the program shows, as it shows it; a modal one is closed at once,
 // since nobody is there to answer it and it would hold the test.
@@ -206,7 +201,7 @@ class SettingsProblemStartTest : public ::testing::Test {
       QDBusConnection::disconnectFromBus(name);
       answered = true;
     });
-    RunEventsUntil([&] { return answered.load(); });  // the call's own bound ends it
+    RunEventsUntil([&] { return answered.load(); }, kHangBoundMs);  // the call's own bound ends it
     client.join();
     return reply;
   }
@@ -277,7 +272,7 @@ TEST_F(SettingsProblemStartTest, StartedByAUserItShowsABoxThatHoldsNoAutomationC
     ASSERT_TRUE(Start(app, {}));
     EXPECT_NE(app.Automation, nullptr);
     // The box comes from the event loop, once the start has ended.
-    ASSERT_TRUE(RunEventsUntil([&] { return !boxes.Boxes().empty(); }));
+    ASSERT_TRUE(RunEventsUntil([&] { return !boxes.Boxes().empty(); }, kHangBoundMs));
     const ShownBoxes::Shown report = boxes.Boxes().front();
     EXPECT_EQ(report.text.rfind("The settings file cannot be used: ", 0), 0u) << report.text;
     EXPECT_FALSE(report.modal);

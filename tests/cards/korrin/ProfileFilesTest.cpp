@@ -79,11 +79,10 @@ TEST(ProfileFilesTest, AWriteInEveryFileSituation) {
 // leaves the file as it was, byte for byte, still readable.
 TEST(ProfileFilesTest, AWriteThatWouldPassTheLimitFailsAndKeepsTheFile) {
   testing::TempConfigHome home;
-  const fs::path file = home.Folder() / "large.ini";
-  const std::string original = testing::LfTextOneByteUnderTheLimit();
-  std::ofstream(file, std::ios::binary) << original;
-  WithGainWriter([&file](const auto& write) { EXPECT_FALSE(write(file.c_str())); });
-  EXPECT_TRUE(testing::FileText(file) == original);
+  WithGainWriter([&home](const auto& write) {
+    testing::ExpectWritesNearTheLimit(home.Folder() / "large.ini",
+                                      [&write](const fs::path& file) { return write(file.c_str()); });
+  });
 }
 
 }  // namespace
