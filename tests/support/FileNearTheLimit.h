@@ -74,8 +74,4 @@ inline void ExpectWritesNearTheLimit(const std::filesystem::path& file,
   }
 }
 
-// An LF text of one byte less than the limit: readable as it is, but any writer, which
-// writes CR LF, would make it larger than the limit.
-inline std::string LfTextOneByteUnderTheLimit() { return CameraTextOfSize(kMostSharedTextFileBytes - 1, "\n"); }
-
 }  // namespace orvale::testing

@@ -119,6 +119,11 @@ const UnusableFile kUnusableFiles[] = {
        std::ofstream(file) << "[CurrentVersion]\r\n";
        return SetImmutable(file, true);
      }},
+    {"a read-only file",
+     [](const fs::path& file) {
+       std::ofstream(file) << "[CurrentVersion]\r\n";
+       return ::chmod(file.c_str(), 0444) == 0;
+     }},
     {"a folder", [](const fs::path& file) { return fs::create_directory(file); }},
     {"a FIFO", [](const fs::path& file) { return ::mkfifo(file.c_str(), 0644) == 0; }},
     {"a socket", MakeSocket},
