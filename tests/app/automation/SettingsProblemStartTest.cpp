@@ -292,5 +292,49 @@ TEST_F(SettingsProblemStartTest, StartedByAUserItShowsABoxThatHoldsNoAutomationC
   }
 }
 
+// Another program keeps the settings folder's lock (as `flock -x <folder> ...` would): a
+// start, by a user or by automation, does not wait for it at all, and a quit waits for it
+// once, a few seconds, and leaves the file as it was. (Waiting at every read and write, a
+// quit took minutes.)
+TEST_F(SettingsProblemStartTest, ALockAnotherProgramKeepsHoldsUpNeitherTheStartNorTheQuit) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kHangBound = std::chrono::seconds(60);  // the quit waits five seconds
+  const testing::TempConfigHome home;
+  const fs::path file = DefaultSettingsFile();
+  {
+    AppState app;  // a first start and quit write the settings file, all its sections
+    ASSERT_TRUE(Start(app, {}));
+    ASSERT_TRUE(app.FormMain->close());
+  }
+  const std::string written = testing::FileText(file);
+  ASSERT_NE(written.find("[Toolbox]"), std::string::npos) << written;
+  testing::OtherUserProcess holder({"flock", "-x", file.parent_path().string(), "sh", "-c", "echo held; exec cat"},
+                                   false);
+  ASSERT_TRUE(holder.Started());
+  ASSERT_EQ(holder.ReadLine(), "held");
+
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, std::vector<std::string>{"-Embedding"}}) {
+    SCOPED_TRACE(arguments.empty() ? "started by a user" : "started by automation");
+    ::testing::internal::CaptureStderr();
+    const std::uint64_t waitsBefore = FolderLock::WaitsSoFar();
+    const Clock::time_point started = Clock::now();
+    AppState app;
+    ASSERT_TRUE(Start(app, arguments));
+    EXPECT_TRUE(app.FormMain->isVisible() || !arguments.empty());
+    EXPECT_EQ(FolderLock::WaitsSoFar(), waitsBefore);
+    EXPECT_LT(Clock::now() - started, kHangBound);
+
+    const Clock::time_point quitting = Clock::now();
+    ASSERT_TRUE(app.FormMain->close());
+    EXPECT_EQ(FolderLock::WaitsSoFar(), waitsBefore + 1);
+    EXPECT_LT(Clock::now() - quitting, kHangBound);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    if (!arguments.empty()) {
+      EXPECT_NE(said.find("is locked by another program"), std::string::npos) << said;
+    }
+    EXPECT_TRUE(testing::FileText(file) == written);
+  }
+}
+
 }  // namespace
 }  // namespace orvale
