@@ -89,6 +89,12 @@ TEST(ProfileFilesTest, SettingsWritesGoThroughBesideAProgramWritingItsProfileWit
   testing::TempConfigHome home;
   const fs::path profile = home.Folder() / "Halvern" / "krg.ini";
   fs::create_directories(profile.parent_path());
+  {
+    // Large enough that each of its updates holds the lock for a while.
+    std::ofstream padded(profile, std::ios::binary);
+    padded << "[Padding]\r\n";
+    for (int n = 0; n < 20000; ++n) padded << "P" << n << '=' << std::string(200, 'p') << "\r\n";
+  }
   const pid_t writer = ::fork();
   ASSERT_GE(writer, 0);
   if (writer == 0) {
@@ -97,8 +103,9 @@ TEST(ProfileFilesTest, SettingsWritesGoThroughBesideAProgramWritingItsProfileWit
     if (write == nullptr) ::_exit(2);
     for (unsigned n = 0;; ++n) write("Board", "Frames", std::to_string(n).c_str(), "krg.ini");
   }
+  // Once it writes.
   const auto hang = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!fs::exists(profile) && std::chrono::steady_clock::now() < hang)
+  while (testing::FileText(profile).find("[Board]") == std::string::npos && std::chrono::steady_clock::now() < hang)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
   IniSettingsStore store(DefaultSettingsFile());
@@ -111,7 +118,7 @@ TEST(ProfileFilesTest, SettingsWritesGoThroughBesideAProgramWritingItsProfileWit
   }
   ::kill(writer, SIGKILL);
   ::waitpid(writer, nullptr, 0);
-  EXPECT_TRUE(fs::exists(profile));
+  EXPECT_NE(testing::FileText(profile).find("[Board]"), std::string::npos);
   EXPECT_EQ(failed, 0) << store.Problem().Description;
   IniSettingsStore reread(DefaultSettingsFile());
   for (int n = 0; n < kWrites; n += 37) {

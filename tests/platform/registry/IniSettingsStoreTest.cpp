@@ -175,7 +175,8 @@ TEST_F(IniSettingsStoreTest, AFileThatIsNoTextIsLeftAsItIsAndTheSettingsLiveInMe
     EXPECT_EQ(ReadValue(store, "Toolbox", "Left"), "5");
     EXPECT_EQ(ReadValue(store, "Toolbox", "Top"), "6");
     EXPECT_TRUE(Slurp() == c.bytes);
-    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports.size(), 1u);
+    if (reports.empty()) continue;
     EXPECT_EQ(reports[0].Number, errnum::kInvalidFileFormat);
     EXPECT_NE(reports[0].Description.find(file_.string()), std::string::npos) << reports[0].Description;
     EXPECT_EQ(Names(file_.parent_path()), std::vector<std::string>{"Orvale.ini"});
