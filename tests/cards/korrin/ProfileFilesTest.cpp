@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/registry/IniSettingsStore.h"
+#include "tests/support/BoundedChild.h"
 #include "tests/support/FileNearTheLimit.h"
 #include "tests/support/LinkedFileLayouts.h"
 #include "tests/support/WrittenFileSituations.h"
@@ -112,7 +113,8 @@ TEST(ProfileFilesTest, SettingsWritesGoThroughBesideAProgramWritingItsProfileWit
   std::string value;
   store.Read("CurrentVersion", "K0", value, true);
   int failed = 0;
-  constexpr int kWrites = 300;
+  // Fewer under the sanitizers, where each of its updates takes ten times as long.
+  constexpr int kWrites = testing::kAddressSpaceReserved ? 60 : 300;
   for (int n = 0; n < kWrites; ++n) {
     if (!store.Write("CurrentVersion", "K" + std::to_string(n), std::to_string(n))) ++failed;
   }
