@@ -55,11 +55,10 @@ ScreenGeometry PrimaryScreenGeometry() {
 }
 
 // The first time the settings file cannot be used, the user is told once; the program
-// goes on with its settings in memory. A file nobody may write was made read-only on
-// purpose, and a program started by automation has nobody to answer: then it is only
-// noted on standard error.
-void ReportSettingsProblem(const RunError& problem, bool readOnlyOnPurpose, bool unattended) {
-  if (readOnlyOnPurpose || unattended) {
+// goes on with its settings in memory. A program started by automation has nobody to
+// answer: then it is only noted on standard error.
+void ReportSettingsProblem(const RunError& problem, bool unattended) {
+  if (unattended) {
     std::fprintf(stderr, "orvale: %s; settings changed now last until the program ends.\n",
                  problem.Description.c_str());
     std::fflush(stderr);
@@ -101,9 +100,7 @@ bool Start(AppState& app, ProgramServices* services, int argc, char** argv,
 
 struct ProgramServices::Installed {
   explicit Installed(const std::filesystem::path& file) : settings(file) {
-    settings.SetProblemReport([this](const RunError& problem, bool readOnlyOnPurpose) {
-      ReportSettingsProblem(problem, readOnlyOnPurpose, unattended);
-    });
+    settings.SetProblemReport([this](const RunError& problem) { ReportSettingsProblem(problem, unattended); });
   }
   bool unattended = false;
   IniSettingsStore settings;

@@ -144,31 +144,33 @@ bool frmMain::QueryUnload() {
 void frmMain::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  {
-    ScopedSettingsBatch batch;
-    const std::int32_t state = StateOf(windowState());
-    if (state == kNormal) {
-      const QRect place = frameGeometry();  // the outer rectangle, as Load restores it
-      SaveSettingLong(kSection, "MainLeft", PixelsToTwips(place.left()));
-      SaveSettingLong(kSection, "MainTop", PixelsToTwips(place.top()));
-      SaveSettingLong(kSection, "MainWidth", PixelsToTwips(place.width()));
-      SaveSettingLong(kSection, "MainHeight", PixelsToTwips(place.height()));
-    }
-    SaveSettingLong(kSection, "MainState", state);
-    for (const FlagKey& flag : kViewFlags) SaveSettingBool(kSection, flag.Key, ViewItemChecked(flag.Item));
-    app_.Settings.GrabberName = app_.Grabber.GrabberName;
-    WriteGeneralSettings(app_.Settings);
-    app_.RecentFiles->SaveRecentFileList();
-    batch.Commit();
+  ScopedSettingsBatch batch;
+  const std::int32_t state = StateOf(windowState());
+  if (state == kNormal) {
+    const QRect place = frameGeometry();  // the outer rectangle, as Load restores it
+    SaveSettingLong(kSection, "MainLeft", PixelsToTwips(place.left()));
+    SaveSettingLong(kSection, "MainTop", PixelsToTwips(place.top()));
+    SaveSettingLong(kSection, "MainWidth", PixelsToTwips(place.width()));
+    SaveSettingLong(kSection, "MainHeight", PixelsToTwips(place.height()));
   }
+  SaveSettingLong(kSection, "MainState", state);
+  for (const FlagKey& flag : kViewFlags) SaveSettingBool(kSection, flag.Key, ViewItemChecked(flag.Item));
+  app_.Settings.GrabberName = app_.Grabber.GrabberName;
+  WriteGeneralSettings(app_.Settings);
+  app_.RecentFiles->SaveRecentFileList();
   UnloadToolWindows(app_.Tools);
   ReleaseGrabberAtExit();
   DestroyToolWindows();
+  batch.Commit();
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
   bool closing = false;
   GuardHandler([this, &closing] {
+    // All that the close writes, as the documents close and the frame unloads, goes to
+    // the settings file at once, at its end; the close waits for the settings folder's
+    // lock once.
+    ScopedSettingsBatch batch;
     if (!QueryUnload()) return;
     // Once the documents are closed the program ends, even if writing back fails.
     closing = true;

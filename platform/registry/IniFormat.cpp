@@ -82,6 +82,19 @@ std::string UnescapeIniText(std::string_view text) {
   return out;
 }
 
+bool IsIniText(std::string_view fileText) {
+  if (fileText.starts_with("\xFF\xFE") || fileText.starts_with("\xFE\xFF")) return false;
+  const bool lineFeeds = fileText.find('\n') != std::string_view::npos;
+  for (std::size_t i = 0; i < fileText.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(fileText[i]);
+    if (byte >= 0x20 || byte == '\t' || byte == '\n') continue;
+    if (byte != '\r') return false;
+    // Lines that end in CR alone are read; a CR amid lines that end in LF is no line end.
+    if (lineFeeds && (i + 1 == fileText.size() || fileText[i + 1] != '\n')) return false;
+  }
+  return true;
+}
+
 SettingsSections ParseIniSettings(std::string_view fileText) {
   SettingsSections contents;
   std::string current;  // the section the lines belong to; empty before the first

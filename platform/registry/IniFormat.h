@@ -27,6 +27,12 @@ enum class IniTextRole { Name, Value };
 std::string EscapeIniText(std::string_view text, IniTextRole role);
 std::string UnescapeIniText(std::string_view text);
 
+// Whether `fileText` is text in this form, which the store may read and write back: bytes
+// of a single-byte code page (ASCII, Latin-1, ...) in lines. Not: a NUL or another control
+// byte than tab, CR and LF (binary data; UTF-16 and UTF-32 hold NULs), a UTF-16 byte order
+// mark, or a CR that ends no line (a CR without its LF in a file whose lines end in LF).
+bool IsIniText(std::string_view fileText);
+
 SettingsSections ParseIniSettings(std::string_view fileText);
 std::string FormatIniSettings(const SettingsSections& contents);
 

@@ -1,14 +1,29 @@
 #include "platform/registry/IniSettingsStore.h"
 
-#include <sys/stat.h>
-
 #include "platform/registry/IniFormat.h"
 #include "platform/runtime/ConfigFolder.h"
+#include "platform/runtime/FileReplacement.h"
+#include "platform/runtime/FolderLock.h"
 #include "platform/runtime/LockedFileUpdate.h"
+#include "platform/runtime/TextOutput.h"
 
 namespace orvale {
 
 namespace {
+
+// A file that is no text of settings is read as no file at all, and never written.
+RunError NotText(const std::filesystem::path& file) {
+  RunError error = RunError::FromNumber(errnum::kInvalidFileFormat);
+  error.Description += ": " + file.string() + " holds bytes that are no text of settings";
+  return error;
+}
+
+// False, with `error` set, when the existing file `file` may not be written (made read-only,
+// or reached through a link that is not followed).
+bool MayWrite(const std::filesystem::path& file, RunError& error) {
+  const std::optional<std::filesystem::path> target = WriteTargetOf(file, error);
+  return target && MayWriteFile(*target, file, error);
+}
 
 // The identity a reading may be kept under: the file's now, all zeros for a missing
 // file, nullopt when it cannot be had or changed too lately to tell a later change by.
@@ -32,8 +47,16 @@ const SettingsSections& IniSettingsStore::Current() {
   std::string text;
   RunError failure;
   FileIdentity read;
-  const bool readable = ReadWholeFile(file_, text, &failure, &read);
-  if (!readable) NoteProblem(failure);
+  bool readable = ReadWholeFile(file_, text, &failure, &read);
+  if (readable && !IsIniText(text)) {
+    readable = false;
+    failure = NotText(file_);
+  }
+  if (!readable) {
+    NoteProblem(failure);
+  } else if (!(read == FileIdentity{}) && !MayWrite(file_, failure)) {
+    NoteProblem(failure);  // read, but changes will not be kept: said before any is made
+  }
   if (view_ && view_->readable == readable && view_->text == text) {
     view_->identity = KeepableIdentity(read, readStart);  // the same text: no need to parse
     return view_->contents;
@@ -45,16 +68,19 @@ const SettingsSections& IniSettingsStore::Current() {
   return view_->contents;
 }
 
-bool IniSettingsStore::Update(Change change) {
+bool IniSettingsStore::Update(Change change, Waiting waiting) {
   // The program's own settings folder, the registry's stand-in, is made when missing.
   std::error_code ignored;
   std::filesystem::create_directories(file_.parent_path(), ignored);
   const timespec readStart = RealTimeNow();
+  std::optional<ScopedLockWaitBound> tryOnly;
+  if (waiting == Waiting::TryOnly) tryOnly.emplace(std::chrono::milliseconds{0});
   std::optional<KeptFileText> kept;
   if (view_ && view_->readable && view_->identity) kept = KeptFileText{*view_->identity, &view_->text};
   // The edit may run again on a newer text (an editor saved meanwhile): the kept reading
   // takes the change once, and a newer text gets a reading of its own.
   bool edited = false;
+  bool notText = false;
   bool keptTookChange = false;
   bool keptChanged = false;
   std::optional<View> fresh;
@@ -66,6 +92,14 @@ bool IniSettingsStore::Update(Change change) {
       file_,
       [&](std::string& text) {
         edited = true;
+        notText = !IsIniText(text);
+        if (notText) {
+          // Left as it is: what it holds, to the store, is nothing but the changes.
+          fresh.emplace(View{std::nullopt, false, text, SettingsSections()});
+          for (const Change& earlier : unsaved_) earlier.ApplyTo(fresh->contents);
+          change.ApplyTo(fresh->contents);
+          return false;
+        }
         const SettingsSections* contents = nullptr;
         bool changed = false;
         if (view_ && view_->readable && view_->text == text) {
@@ -89,6 +123,7 @@ bool IniSettingsStore::Update(Change change) {
       },
       &failure, &read, kept ? &*kept : nullptr, beforeReplacing_);
   batchLooked_ = readBatchDepth_ > 0;
+  if (notText) failure = NotText(file_);
   if (failure.Number == 0) {
     // The file holds it all now, other copies' values included.
     unsaved_.clear();
@@ -100,16 +135,21 @@ bool IniSettingsStore::Update(Change change) {
     view_->identity = rewritten ? std::nullopt : KeepableIdentity(read, readStart);
     return done;
   }
-  if (!change.Empty()) unsaved_.push_back(std::move(change));
   if (edited) {
     // Read but not written: what was read, with the changes on top, while the file holds.
     if (fresh) view_ = std::move(fresh);
     view_->identity = KeepableIdentity(read, readStart);
-  } else {
-    view_.reset();
-    Current();  // the file cannot be read: nothing, with the changes on top
+  } else if (view_) {
+    // Not read (the lock was not had, or the file cannot be read): the last reading takes
+    // the change, and is read again only when the file changes.
+    change.ApplyTo(view_->contents);
   }
-  NoteProblem(failure);
+  if (!change.Empty()) unsaved_.push_back(std::move(change));
+  if (!view_) Current();  // never read: the file as it reads, with the changes on top
+  // What only tried the lock loses nothing for want of it: it goes with the next change.
+  // Whatever keeps the file itself from being used was found by reading it, or is found
+  // by the first change that reads it.
+  if (edited || waiting == Waiting::Bounded) NoteProblem(failure);
   return false;
 }
 
@@ -117,10 +157,7 @@ void IniSettingsStore::NoteProblem(const RunError& problem) {
   problem_ = problem;
   if (reported_ || !report_) return;
   reported_ = true;
-  struct stat st {};
-  const bool onPurpose = ::stat(file_.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                         (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-  report_(problem, onPurpose);
+  report_(problem);
 }
 
 bool IniSettingsStore::Read(std::string_view section, std::string_view key, std::string& value,
@@ -134,7 +171,7 @@ bool IniSettingsStore::Read(std::string_view section, std::string_view key, std:
       sectionsAwaitBatchEnd_ = true;
     } else {
       // Another copy may create it meanwhile; Update re-reads under the lock.
-      Update(std::move(created));
+      Update(std::move(created), Waiting::TryOnly);
     }
     return false;
   }
@@ -148,11 +185,11 @@ void IniSettingsStore::EndReadBatch() {
   batchLooked_ = false;
   if (!sectionsAwaitBatchEnd_) return;
   sectionsAwaitBatchEnd_ = false;
-  if (!unsaved_.empty()) Update(Change{});
+  if (!unsaved_.empty()) Update(Change{}, Waiting::TryOnly);
 }
 
 bool IniSettingsStore::Apply(std::span<const SettingChange> changes) {
-  return Update(Change{std::nullopt, {changes.begin(), changes.end()}});
+  return Update(Change{std::nullopt, {changes.begin(), changes.end()}}, Waiting::Bounded);
 }
 
 bool IniSettingsStore::Change::ApplyTo(SettingsSections& contents) const {

@@ -12,10 +12,16 @@
 // with the next change): a start that finds none of its sections writes the file once.
 // The file's folder is made by the first change when it is missing.
 //
-// When the file cannot be read (it is damaged, or larger than any settings file) or
-// written (it was made read-only), the store goes on in memory: its reads see the file
-// as it reads, or nothing, with every change made since on top, and each later change
-// tries the file again with all of them. A file that cannot be read is never written.
+// Reads never wait for the folder's lock (FolderLock.h): a read goes on without it, and
+// the sections reads create are written only when the lock is free, else with the next
+// change. A change waits for it as any writer does, once a batch.
+//
+// When the file cannot be read (it is damaged, no text of settings (IsIniText), or larger
+// than any settings file) or written (it was made read-only), the store goes on in
+// memory: its reads see the file as it reads, or nothing, with every change made since on
+// top, and each later change tries the file again with all of them. A file that cannot
+// be read is never written. A file that may not be written is found when it is read,
+// before any change is lost.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -43,12 +49,11 @@ class IniSettingsStore final : public SettingsStore {
 
   const std::filesystem::path& File() const { return file_; }
 
-  // Why the file could not be read or written when it last failed; Number 0 while it
-  // never failed.
+  // Why the file could not be read or written, or may not be written, when that was last
+  // found; Number 0 while it never was.
   const RunError& Problem() const { return problem_; }
-  // Called once, at the first failure, with its reason and whether the file was made
-  // read-only on purpose (nobody may write it).
-  using ProblemReport = std::function<void(const RunError& problem, bool readOnlyOnPurpose)>;
+  // Called once, at the first failure, with its reason.
+  using ProblemReport = std::function<void(const RunError& problem)>;
   void SetProblemReport(ProblemReport report) { report_ = std::move(report); }
 
  private:
@@ -73,9 +78,12 @@ class IniSettingsStore final : public SettingsStore {
   // The view of the file as it is now: the kept one while the file keeps its identity,
   // else a new reading.
   const SettingsSections& Current();
+  // How a change waits for the folder's lock: as any write (FolderLock.h), or not at all.
+  // The sections that reads create only try it: reads never wait.
+  enum class Waiting { Bounded, TryOnly };
   // Under the lock: applies `change` (after the changes not taken yet) to the file as it
   // is now and writes it back when it changed; kept in memory when the file cannot take it.
-  bool Update(Change change);
+  bool Update(Change change, Waiting waiting);
   void NoteProblem(const RunError& problem);
 
   std::filesystem::path file_;

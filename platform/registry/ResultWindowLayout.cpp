@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/registry/SettingsBatch.h"
 #include "platform/registry/TypedSettings.h"
 
 namespace orvale {
@@ -46,6 +47,7 @@ ResultWindowPlacements ReadResultWindowLayout(const ScreenGeometry& screen) {
 }
 
 void SaveWindowLayout(const ResultWindowFlags& visible, const ResultWindowPlacements& layout) {
+  ScopedSettingsBatch batch;  // the settings file is written once, not once a value
   for (int i = 0; i < kResultWindowCount; ++i)
     SaveSettingBool(kSection, kResultWindowKinds[i].VisibleKey, visible[i]);
   for (int i = 0; i < kResultWindowCount; ++i) {

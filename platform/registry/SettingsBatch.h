@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/registry/SettingsStore.h"
+#include "platform/runtime/FolderLock.h"
 
 namespace orvale {
 
@@ -11,7 +12,8 @@ namespace orvale {
 // of the settings file: they see one consistent state of it, plus what this program
 // writes meanwhile. Another running copy's later changes show from the next batch on;
 // nothing it writes is lost, as every write re-reads the file. The sections its reads
-// create reach the file together, when it ends or with the next write.
+// create reach the file together, when it ends or with the next write. Its writes wait
+// for the settings folder's lock once: a few seconds in all (ScopedLockWaitBound).
 class ScopedSettingsReadBatch {
  public:
   ScopedSettingsReadBatch() : store_(CurrentSettingsStore()) { store_.BeginReadBatch(); }
@@ -21,6 +23,7 @@ class ScopedSettingsReadBatch {
 
  private:
   SettingsStore& store_;
+  ScopedLockWaitBound lockWaits_;
 };
 
 // Collects the writes and deletes made through the settings functions while it lives

@@ -412,25 +412,6 @@ RunError KeepsChanging(const std::filesystem::path& shown) {
   return error;
 }
 
-namespace {
-// The one name pattern of the writer's temporary files and folders.
-std::string TemporaryNamePattern(const std::filesystem::path& file) { return file.string() + ".tmp-XXXXXX"; }
-}  // namespace
-
-int MakeTemporaryFile(const std::filesystem::path& file, std::filesystem::path& temp) {
-  std::string pattern = TemporaryNamePattern(file);
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd >= 0) temp = pattern;
-  return fd;
-}
-
-bool MakeTemporaryFolder(const std::filesystem::path& file, std::filesystem::path& folder) {
-  std::string pattern = TemporaryNamePattern(file);
-  if (::mkdtemp(pattern.data()) == nullptr) return false;
-  folder = pattern;
-  return true;
-}
-
 bool MayWriteFile(const std::filesystem::path& file, const std::filesystem::path& shown,
                   RunError& error) {
   struct stat st {};

@@ -36,6 +36,7 @@
 
 #include "platform/runtime/FileIdentity.h"
 #include "platform/runtime/RunError.h"
+#include "platform/runtime/TemporaryFiles.h"
 
 namespace orvale {
 
@@ -43,14 +44,6 @@ namespace orvale {
 // not be written, or is not a regular file.
 bool MayWriteFile(const std::filesystem::path& file, const std::filesystem::path& shown,
                   RunError& error);
-
-// Makes a new, empty temporary file of this process's user (mode 0600) beside `file`,
-// under a name nobody can foresee ("<name>.tmp-XXXXXX"), and opens it for reading and
-// writing: its descriptor, with its name in `temp`; -1 with errno set when it cannot.
-int MakeTemporaryFile(const std::filesystem::path& file, std::filesystem::path& temp);
-// The same for a temporary folder (mode 0700) beside `file`; false with errno set when it
-// cannot be made.
-bool MakeTemporaryFolder(const std::filesystem::path& file, std::filesystem::path& folder);
 
 // The state in which a caller read the file it means to replace (a read-change-write):
 // the replacement happens only while the file is still that one (device and inode) and

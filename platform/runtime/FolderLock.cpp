@@ -1,22 +1,28 @@
 #include "platform/runtime/FolderLock.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <ctime>
+#include <mutex>
 #include <utility>
 
 namespace orvale {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // The folders this thread holds locked, by device and inode, once per lock held. Plain
-// data: a thread-local object with a destructor would keep a library that links this
-// (korrin32, zelvo32, the plug-in) from ever being unloaded.
+// data, as is every thread-local here: a thread-local object with a destructor would keep
+// a library that links this (korrin32, zelvo32, the plug-in) from ever being unloaded.
 struct HeldFolders {
   static constexpr int kMost = 16;  // far more than locks are ever nested
   std::pair<dev_t, ino_t> folders[kMost];
@@ -24,34 +30,134 @@ struct HeldFolders {
 };
 thread_local HeldFolders held{};
 
+// The innermost wait bound of this thread.
+thread_local ScopedLockWaitBound* innermostBound = nullptr;
+
+std::atomic<std::uint64_t> waitsSoFar{0};
+
 bool HeldByThisThread(dev_t device, ino_t inode) {
   return std::find(held.folders, held.folders + held.count, std::pair(device, inode)) !=
          held.folders + held.count;
 }
 
-// Takes the lock on `fd`, waiting kLongestWait at most; false with errno set (ENOLCK when
-// it stayed held by another). Polled rather than blocked on: flock has no time-out, and
-// an alarm signal would reach the whole process.
-bool LockWithin(int fd, FolderLock::Mode mode) {
-  const int operation = (mode == FolderLock::Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point giveUp = Clock::now() + FolderLock::kLongestWait;
-  long pauseNs = 1'000'000;  // short at first: our own writers hold it for milliseconds
-  for (;;) {
-    if (::flock(fd, operation) == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return false;
-    if (Clock::now() >= giveUp) {
-      errno = ENOLCK;
-      return false;
-    }
-    const timespec pause{0, pauseNs};
-    ::nanosleep(&pause, nullptr);
-    pauseNs = std::min(pauseNs * 2, 50'000'000L);
+void WakeWaiter(int) {}
+
+// The signal that ends a blocked flock at its bound: a real-time signal that nothing else
+// in the process handles, given a handler that does nothing (and no SA_RESTART), so that
+// flock returns EINTR. It is only ever sent by a timer of a waiting thread to that thread,
+// and is handed back as the last waiter ends, so that no handler of a library that is
+// unloaded stays behind.
+struct WakeSignalUse {
+  std::mutex guard;
+  int users;
+  int signal;
+  struct sigaction before;
+};
+WakeSignalUse wakeSignalUse{};
+
+// The wake signal for one more waiter; 0 when every real-time signal is taken.
+int TakeWakeSignal() {
+  const std::lock_guard<std::mutex> lock(wakeSignalUse.guard);
+  if (wakeSignalUse.users > 0) {
+    ++wakeSignalUse.users;
+    return wakeSignalUse.signal;
   }
+  for (int s = SIGRTMAX; s >= SIGRTMIN; --s) {
+    struct sigaction current {};
+    if (::sigaction(s, nullptr, &current) != 0) continue;
+    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
+    struct sigaction wake {};
+    wake.sa_handler = WakeWaiter;
+    sigemptyset(&wake.sa_mask);
+    if (::sigaction(s, &wake, nullptr) != 0) continue;
+    wakeSignalUse.users = 1;
+    wakeSignalUse.signal = s;
+    wakeSignalUse.before = current;
+    return s;
+  }
+  return 0;
+}
+
+void GiveBackWakeSignal() {
+  const std::lock_guard<std::mutex> lock(wakeSignalUse.guard);
+  if (--wakeSignalUse.users == 0) ::sigaction(wakeSignalUse.signal, &wakeSignalUse.before, nullptr);
+}
+
+// Waits in flock's queue for the lock on `fd` until `giveUp`; false with errno set (ENOLCK
+// when it stayed held). A timer of this thread sends the wake signal at `giveUp` and
+// every few milliseconds after, so that one sent just before flock blocked still ends it.
+bool WaitInQueue(int fd, int operation, Clock::time_point giveUp) {
+  const int signal = TakeWakeSignal();
+  if (signal == 0) {
+    errno = ENOLCK;  // no way to bound the wait: it is not begun
+    return false;
+  }
+  sigevent event{};
+  event.sigev_notify = SIGEV_THREAD_ID;
+  event.sigev_signo = signal;
+  event._sigev_un._tid = ::gettid();  // glibc's name for sigev_notify_thread_id
+  timer_t timer{};
+  if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) {
+    GiveBackWakeSignal();
+    errno = ENOLCK;
+    return false;
+  }
+  const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(giveUp - Clock::now());
+  const auto first = std::max(left, std::chrono::nanoseconds(1));
+  itimerspec when{};
+  when.it_value = {static_cast<time_t>(first.count() / 1'000'000'000), static_cast<long>(first.count() % 1'000'000'000)};
+  when.it_interval = {0, 10'000'000};
+  sigset_t wake;
+  sigset_t before;
+  sigemptyset(&wake);
+  sigaddset(&wake, signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &wake, &before);
+  ::timer_settime(timer, 0, &when, nullptr);
+  bool locked = false;
+  int reason = 0;
+  for (;;) {
+    if (::flock(fd, operation) == 0) {
+      locked = true;
+      break;
+    }
+    reason = errno;
+    if (reason != EINTR) break;
+    if (Clock::now() >= giveUp) {
+      reason = ENOLCK;
+      break;
+    }
+  }
+  // A signal the timer sent before it went is taken, by the handler, as this call returns:
+  // none is left pending when the mask is restored and the handler given back.
+  ::timer_delete(timer);
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  GiveBackWakeSignal();
+  errno = reason;
+  return locked;
 }
 
 }  // namespace
+
+bool FolderLock::Lock(int fd, Mode mode) {
+  const int operation = mode == FolderLock::Mode::Exclusive ? LOCK_EX : LOCK_SH;
+  while (::flock(fd, operation | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return false;
+    if (mode == FolderLock::Mode::Shared) {
+      errno = ENOLCK;
+      return false;
+    }
+    const Clock::time_point now = Clock::now();
+    const Clock::time_point giveUp = ScopedLockWaitBound::GiveUpAt(now);
+    if (giveUp <= now) {
+      errno = ENOLCK;
+      return false;
+    }
+    ++waitsSoFar;
+    return WaitInQueue(fd, operation, giveUp);
+  }
+  return true;
+}
 
 FolderLock::FolderLock(const std::filesystem::path& folder, Mode mode)
     : fd_(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
@@ -61,7 +167,7 @@ FolderLock::FolderLock(const std::filesystem::path& folder, Mode mode)
   device_ = st.st_dev;
   inode_ = st.st_ino;
   nested_ = HeldByThisThread(device_, inode_);
-  if (!nested_ && !LockWithin(fd_, mode)) return;
+  if (!nested_ && !Lock(fd_, mode)) return;
   held_ = true;
   recorded_ = held.count < HeldFolders::kMost;
   if (recorded_) held.folders[held.count++] = {device_, inode_};
@@ -77,6 +183,29 @@ FolderLock::~FolderLock() {
     ::close(fd_);  // closing releases the lock
     errno = reason;
   }
+}
+
+std::uint64_t FolderLock::WaitsSoFar() { return waitsSoFar.load(); }
+
+ScopedLockWaitBound::ScopedLockWaitBound(std::chrono::milliseconds longest)
+    : longest_(longest), outer_(innermostBound) {
+  innermostBound = this;
+}
+
+ScopedLockWaitBound::~ScopedLockWaitBound() { innermostBound = outer_; }
+
+Clock::time_point ScopedLockWaitBound::GiveUpAt(Clock::time_point now) {
+  if (innermostBound == nullptr) return now + FolderLock::kLongestWait;
+  Clock::time_point giveUp = Clock::time_point::max();
+  for (const ScopedLockWaitBound* bound = innermostBound; bound != nullptr; bound = bound->outer_)
+    giveUp = std::min(giveUp, bound->started_ ? bound->giveUp_ : now + bound->longest_);
+  if (giveUp <= now) return giveUp;
+  for (ScopedLockWaitBound* bound = innermostBound; bound != nullptr; bound = bound->outer_) {
+    if (bound->started_) continue;
+    bound->started_ = true;
+    bound->giveUp_ = now + bound->longest_;
+  }
+  return giveUp;
 }
 
 }  // namespace orvale

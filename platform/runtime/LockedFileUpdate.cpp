@@ -6,6 +6,7 @@
 
 #include "platform/runtime/FolderLock.h"
 #include "platform/runtime/ReadableFile.h"
+#include "platform/runtime/TemporaryFiles.h"
 #include "platform/runtime/TextOutput.h"
 
 namespace orvale {
@@ -77,6 +78,7 @@ bool UpdateFileLocked(const std::filesystem::path& given,
     failure = RunError::FromErrno(errno, given);
     return fail();
   }
+  RemoveLeftTemporaryFiles(*file);
   for (int reading = 1;; ++reading) {
     std::string before;
     FileIdentity read;

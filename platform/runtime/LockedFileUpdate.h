@@ -3,9 +3,10 @@
 // private profile files). The change happens under an exclusive advisory lock on the
 // file's folder (FolderLock.h), on the file as it is now, and the result is written by
 // the atomic writer (TextOutput.h), so no writer loses another's values and a failure
-// leaves the old file whole; readers take the lock shared, so a file written in its place
-// is never read half written. Writers of other files in the same folder wait their turn
-// too. A file reached through a symbolic link is the file the link names, in that file's
+// leaves the old file whole; readers take the lock shared when it is free, so a file
+// written in its place is not read half written, but never wait for it. Writers of other
+// files in the same folder wait their turn too. Each update clears the temporary files
+// that writers of its file left when they were killed (TemporaryFiles.h). A file reached through a symbolic link is the file the link names, in that file's
 // folder; the link stays.
 #include <cstdint>
 #include <filesystem>

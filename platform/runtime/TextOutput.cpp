@@ -2,6 +2,7 @@
 
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/OtherUsersWrites.h"
+#include "platform/runtime/TemporaryFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

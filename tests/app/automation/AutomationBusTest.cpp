@@ -53,12 +53,14 @@
 #include "platform/ui/FileDialogService.h"
 #include "platform/ui/MessageService.h"
 #include "tests/app/analysis/TraceTestSupport.h"
+#include "tests/support/RunEventsUntil.h"
 #include "tests/support/TempConfigHome.h"
 
 namespace orvale {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::RunEventsUntil;
 
 // Bounds that only a hang runs into: a call is answered within milliseconds, and a
 // program starts within seconds even under the sanitizers on a busy machine.
@@ -109,16 +111,6 @@ class Client {
 bool Succeeded(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
 bool True(const QDBusMessage& reply) { return Succeeded(reply) && reply.arguments().value(0).toBool(); }
 double Number(const QDBusMessage& reply) { return reply.arguments().value(0).toDouble(); }
-
-// While `predicate` is false and the bound has not passed, the program's events run.
-bool RunEventsUntil(const std::function<bool()>& predicate, int boundMs) {
-  QDeadlineTimer deadline(boundMs);
-  while (!predicate()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
 
 // Runs each piece of work on a thread of its own while this thread runs the program's
 // events; true when all ended within the bound.

@@ -38,25 +38,20 @@
 #include "app/frame/frmMain.h"
 #include "app/automation/AutomationServer.h"
 #include "platform/registry/IniSettingsStore.h"
+#include "platform/runtime/FolderLock.h"
 #include "platform/runtime/TextOutput.h"
+#include "tests/support/OtherUserProcess.h"
+#include "tests/support/RunEventsUntil.h"
 #include "tests/support/TempConfigHome.h"
+#include "tests/support/WrittenFileSituations.h"
 
 namespace orvale {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::RunEventsUntil;
 
 constexpr int kHangBoundMs = 60000;  // only a hang takes that long
-
-// Runs the program's events until `done`; false when the bound passed first.
-bool RunEventsUntil(const std::function<bool()>& done) {
-  QDeadlineTimer deadline(kHangBoundMs);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
 
 // Every message box the program shows, as it shows it; a modal one is closed at once,
 // since nobody is there to answer it and it would hold the test.
@@ -123,6 +118,11 @@ const UnusableFile kUnusableFiles[] = {
      [](const fs::path& file) {
        std::ofstream(file) << "[CurrentVersion]\r\n";
        return SetImmutable(file, true);
+     }},
+    {"a read-only file",
+     [](const fs::path& file) {
+       std::ofstream(file) << "[CurrentVersion]\r\n";
+       return ::chmod(file.c_str(), 0444) == 0;
      }},
     {"a folder", [](const fs::path& file) { return fs::create_directory(file); }},
     {"a FIFO", [](const fs::path& file) { return ::mkfifo(file.c_str(), 0644) == 0; }},
@@ -206,7 +206,7 @@ class SettingsProblemStartTest : public ::testing::Test {
       QDBusConnection::disconnectFromBus(name);
       answered = true;
     });
-    RunEventsUntil([&] { return answered.load(); });  // the call's own bound ends it
+    RunEventsUntil([&] { return answered.load(); }, kHangBoundMs);  // the call's own bound ends it
     client.join();
     return reply;
   }
@@ -277,7 +277,7 @@ TEST_F(SettingsProblemStartTest, StartedByAUserItShowsABoxThatHoldsNoAutomationC
     ASSERT_TRUE(Start(app, {}));
     EXPECT_NE(app.Automation, nullptr);
     // The box comes from the event loop, once the start has ended.
-    ASSERT_TRUE(RunEventsUntil([&] { return !boxes.Boxes().empty(); }));
+    ASSERT_TRUE(RunEventsUntil([&] { return !boxes.Boxes().empty(); }, kHangBoundMs));
     const ShownBoxes::Shown report = boxes.Boxes().front();
     EXPECT_EQ(report.text.rfind("The settings file cannot be used: ", 0), 0u) << report.text;
     EXPECT_FALSE(report.modal);
@@ -289,6 +289,50 @@ TEST_F(SettingsProblemStartTest, StartedByAUserItShowsABoxThatHoldsNoAutomationC
     // Above the main window, not left behind it where the start put it first.
     EXPECT_EQ(report.box->parentWidget(), static_cast<QWidget*>(app.FormMain.get()));
     EXPECT_EQ(boxes.Boxes().size(), 1u);
+  }
+}
+
+// Another program keeps the settings folder's lock (as `flock -x <folder> ...` would): a
+// start, by a user or by automation, does not wait for it at all, and a quit waits for it
+// once, a few seconds, and leaves the file as it was. (Waiting at every read and write, a
+// quit took minutes.)
+TEST_F(SettingsProblemStartTest, ALockAnotherProgramKeepsHoldsUpNeitherTheStartNorTheQuit) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kHangBound = std::chrono::seconds(60);  // the quit waits five seconds
+  const testing::TempConfigHome home;
+  const fs::path file = DefaultSettingsFile();
+  {
+    AppState app;  // a first start and quit write the settings file, all its sections
+    ASSERT_TRUE(Start(app, {}));
+    ASSERT_TRUE(app.FormMain->close());
+  }
+  const std::string written = testing::FileText(file);
+  ASSERT_NE(written.find("[Toolbox]"), std::string::npos) << written;
+  testing::OtherUserProcess holder({"flock", "-x", file.parent_path().string(), "sh", "-c", "echo held; exec cat"},
+                                   false);
+  ASSERT_TRUE(holder.Started());
+  ASSERT_EQ(holder.ReadLine(), "held");
+
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, std::vector<std::string>{"-Embedding"}}) {
+    SCOPED_TRACE(arguments.empty() ? "started by a user" : "started by automation");
+    ::testing::internal::CaptureStderr();
+    const std::uint64_t waitsBefore = FolderLock::WaitsSoFar();
+    const Clock::time_point started = Clock::now();
+    AppState app;
+    ASSERT_TRUE(Start(app, arguments));
+    EXPECT_TRUE(app.FormMain->isVisible() || !arguments.empty());
+    EXPECT_EQ(FolderLock::WaitsSoFar(), waitsBefore);
+    EXPECT_LT(Clock::now() - started, kHangBound);
+
+    const Clock::time_point quitting = Clock::now();
+    ASSERT_TRUE(app.FormMain->close());
+    EXPECT_EQ(FolderLock::WaitsSoFar(), waitsBefore + 1);
+    EXPECT_LT(Clock::now() - quitting, kHangBound);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    if (!arguments.empty()) {
+      EXPECT_NE(said.find("is locked by another program"), std::string::npos) << said;
+    }
+    EXPECT_TRUE(testing::FileText(file) == written);
   }
 }
 

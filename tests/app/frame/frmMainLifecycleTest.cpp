@@ -93,6 +93,43 @@ TEST_F(FrameLifecycleTest, TheFramesOwnKeysRoundTripFromOneExitToTheNextStart) {
   EXPECT_EQ(Setting("Frame Grabber"), "None");
 }
 
+// Counts the updates the store is given: each is one rewrite of the settings file.
+class CountingStore final : public SettingsStore {
+ public:
+  explicit CountingStore(SettingsStore& target) : target_(target) {}
+  bool Read(std::string_view section, std::string_view key, std::string& value, bool createSection) override {
+    return target_.Read(section, key, value, createSection);
+  }
+  bool Apply(std::span<const SettingChange> changes) override {
+    ++updates;
+    return target_.Apply(changes);
+  }
+  int updates = 0;
+
+ private:
+  SettingsStore& target_;
+};
+
+// The documents' closing and the frame's unload write their settings (the result-window
+// layout as the last document closes, the frame's and every tool window's) in one update.
+TEST_F(FrameLifecycleTest, AQuitWritesTheSettingsFileOnce) {
+  AddDocument();
+  AddDocument();
+  Frame().show();
+  Frame().ShowToolWindowsByChecks();
+  app_->Tools.ToolBox->move(QPoint(150, 120));
+  CountingStore counting(store_);
+  const ScopedSettingsStore installed(counting);
+
+  ASSERT_TRUE(Frame().close());
+
+  EXPECT_EQ(counting.updates, 1);
+  EXPECT_EQ(Setting("Surface Visible"), "1");
+  EXPECT_EQ(Setting("MainState"), "0");
+  EXPECT_EQ(GetSettingString("Toolbox", "Left", "<missing>"), std::to_string(PixelsToTwips(150)));
+  EXPECT_EQ(GetSettingString("Toolbox", "Top", "<missing>"), std::to_string(PixelsToTwips(120)));
+}
+
 TEST_F(FrameLifecycleTest, CancelInTheSecondSavePromptStopsTheClose) {
   clsDocument* docs[3] = {&AddDocument(), &AddDocument(), &AddDocument()};
   for (clsDocument* doc : docs) doc->DocDirty = true;

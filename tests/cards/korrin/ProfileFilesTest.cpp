@@ -1,17 +1,25 @@
 // The profile-string exports as a client reaches them: writes leave the user's folder
-// holding the file alone, a file in a folder that does not exist is not written, and a
-// file reached through a symbolic link is written where the link points.
+// holding the file alone, a file in a folder that does not exist is not written, a file
+// reached through a symbolic link is written where the link points, and a program writing
+// its profile keeps no other writer in the folder from its turn.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/registry/IniSettingsStore.h"
+#include "tests/support/BoundedChild.h"
 #include "tests/support/FileNearTheLimit.h"
 #include "tests/support/LinkedFileLayouts.h"
 #include "tests/support/WrittenFileSituations.h"
@@ -75,15 +83,60 @@ TEST(ProfileFilesTest, AWriteInEveryFileSituation) {
   });
 }
 
-// A write that the writer's CR LF line ends would take past the size limit fails and
+// A korrin32 program that writes its profile without pause, beside the program in the
+// settings folder, takes the folder's lock again and again: the program's settings writes,
+// which wait for it in its queue, all go through meanwhile.
+TEST(ProfileFilesTest, SettingsWritesGoThroughBesideAProgramWritingItsProfileWithoutPause) {
+  testing::TempConfigHome home;
+  const fs::path profile = home.Folder() / "Halvern" / "krg.ini";
+  fs::create_directories(profile.parent_path());
+  {
+    // Large enough that each of its updates holds the lock for a while.
+    std::ofstream padded(profile, std::ios::binary);
+    padded << "[Padding]\r\n";
+    for (int n = 0; n < 20000; ++n) padded << "P" << n << '=' << std::string(200, 'p') << "\r\n";
+  }
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    void* library = dlopen(KORRIN32_PATH, RTLD_NOW | RTLD_LOCAL);
+    auto* write = library ? reinterpret_cast<WriteProfileString*>(dlsym(library, "KR_WritePrivateProfileString")) : nullptr;
+    if (write == nullptr) ::_exit(2);
+    for (unsigned n = 0;; ++n) write("Board", "Frames", std::to_string(n).c_str(), "krg.ini");
+  }
+  // Once it writes.
+  const auto hang = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (testing::FileText(profile).find("[Board]") == std::string::npos && std::chrono::steady_clock::now() < hang)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  IniSettingsStore store(DefaultSettingsFile());
+  std::string value;
+  store.Read("CurrentVersion", "K0", value, true);
+  int failed = 0;
+  // Fewer under the sanitizers, where each of its updates takes ten times as long.
+  constexpr int kWrites = testing::kAddressSpaceReserved ? 60 : 300;
+  for (int n = 0; n < kWrites; ++n) {
+    if (!store.Write("CurrentVersion", "K" + std::to_string(n), std::to_string(n))) ++failed;
+  }
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, nullptr, 0);
+  EXPECT_NE(testing::FileText(profile).find("[Board]"), std::string::npos);
+  EXPECT_EQ(failed, 0) << store.Problem().Description;
+  IniSettingsStore reread(DefaultSettingsFile());
+  for (int n = 0; n < kWrites; n += 37) {
+    ASSERT_TRUE(reread.Read("CurrentVersion", "K" + std::to_string(n), value, false)) << n;
+    EXPECT_EQ(value, std::to_string(n));
+  }
+}
+
+// A write that would take the file past the size limit, line ends and all, fails and
 // leaves the file as it was, byte for byte, still readable.
 TEST(ProfileFilesTest, AWriteThatWouldPassTheLimitFailsAndKeepsTheFile) {
   testing::TempConfigHome home;
-  const fs::path file = home.Folder() / "large.ini";
-  const std::string original = testing::LfTextOneByteUnderTheLimit();
-  std::ofstream(file, std::ios::binary) << original;
-  WithGainWriter([&file](const auto& write) { EXPECT_FALSE(write(file.c_str())); });
-  EXPECT_TRUE(testing::FileText(file) == original);
+  WithGainWriter([&home](const auto& write) {
+    testing::ExpectWritesNearTheLimit(home.Folder() / "large.ini",
+                                      [&write](const fs::path& file) { return write(file.c_str()); });
+  });
 }
 
 }  // namespace

@@ -53,17 +53,19 @@ TEST(ClientTest, AKeptFailingNameStaysValid) {
   EXPECT_STREQ(ZLP_lastErrorFunctionName(), "ZLP_videoConfig");
 }
 
-// A save that the writer's CR LF line ends would take past the size limit fails with a
+// A save that would take the file past the size limit, line ends and all, fails with a
 // file error and leaves the file as it was, byte for byte.
 TEST(ClientTest, ASaveThatWouldPassTheLimitFailsAndKeepsTheFile) {
   orvale::testing::TempConfigHome home;
-  const std::filesystem::path file = home.Folder() / "large.ini";
-  const std::string original = orvale::testing::LfTextOneByteUnderTheLimit();
-  std::ofstream(file, std::ios::binary) << original;
-  const ZlvConfig config{};
-  EXPECT_EQ(ZLV_saveIniFile(file.c_str(), "Camera", &config), 20);
-  EXPECT_STREQ(ZLP_lastErrorFunctionName(), "ZLV_saveIniFile");
-  EXPECT_TRUE(orvale::testing::FileText(file) == original);
+  orvale::testing::ExpectWritesNearTheLimit(home.Folder() / "large.ini", [](const std::filesystem::path& file) {
+    const ZlvConfig config{};
+    const std::int32_t result = ZLV_saveIniFile(file.c_str(), "Camera", &config);
+    if (result != 0) {
+      EXPECT_EQ(result, 20);
+      EXPECT_STREQ(ZLP_lastErrorFunctionName(), "ZLV_saveIniFile");
+    }
+    return result == 0;
+  });
 }
 
 }  // namespace

@@ -4,11 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <sys/wait.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -18,11 +24,14 @@
 #include "platform/registry/IniSettingsStore.h"
 #include "platform/registry/SettingsBatch.h"
 #include "platform/registry/TypedSettings.h"
+#include "platform/runtime/FolderLock.h"
 #include "platform/runtime/LockedFileUpdate.h"
+#include "platform/runtime/TextOutput.h"
 #include "tests/support/BoundedChild.h"
 #include "tests/support/FileHead.h"
 #include "tests/support/FileNearTheLimit.h"
 #include "tests/support/LinkedFileLayouts.h"
+#include "tests/support/OtherUserProcess.h"
 #include "tests/support/WrittenFileSituations.h"
 
 namespace orvale {
@@ -49,6 +58,15 @@ class IniSettingsStoreTest : public ::testing::Test {
   void WriteFile(const std::string& bytes) const {
     fs::create_directories(file_.parent_path());
     std::ofstream(file_, std::ios::binary) << bytes;
+  }
+  static std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static std::string ReadValue(SettingsStore&& store, const std::string& section, const std::string& key) {
+    return ReadValue(store, section, key);
   }
   static std::string ReadValue(SettingsStore& store, const std::string& section,
                                const std::string& key) {
@@ -86,6 +104,85 @@ TEST_F(IniSettingsStoreTest, AwkwardTextsRoundTripThroughTheFile) {
   for (const auto& entry : parsed.Sections()[0].Entries()) EXPECT_FALSE(entry.Raw) << entry.Value;
 }
 
+// Text as Windows programs and editors keep it reads, and takes a change: single-byte code
+// pages, lines that end in CR alone, tabs.
+TEST_F(IniSettingsStoreTest, TextOfEveryKindAWindowsFileHoldsIsReadAndWritten) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string value;  // of CurrentVersion/Operator
+  };
+  const Case cases[] = {
+      {"Latin-1", "[CurrentVersion]\r\nOperator=J\xFCrgen M\xFCller\r\n", "J\xFCrgen M\xFCller"},
+      {"UTF-8", "[CurrentVersion]\nOperator=J\xC3\xBCrgen\n", "J\xC3\xBCrgen"},
+      {"lines that end in CR", "[CurrentVersion]\rOperator=Ann\rA=1\r", "Ann"},
+      {"a tab inside a value", "[CurrentVersion]\r\n\tOperator =\tAnn\tLee\r\n", "Ann\tLee"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(c.text);
+    IniSettingsStore store(file_);
+    int reports = 0;
+    store.SetProblemReport([&reports](const RunError&) { ++reports; });
+    EXPECT_EQ(ReadValue(store, "CurrentVersion", "Operator"), c.value);
+    EXPECT_TRUE(store.Write("CurrentVersion", "B", "2"));
+    EXPECT_EQ(ReadValue(IniSettingsStore(file_), "CurrentVersion", "Operator"), c.value);
+    EXPECT_NE(Slurp().find("B=2\r\n"), std::string::npos);
+    EXPECT_EQ(reports, 0);
+  }
+}
+
+// A file the store cannot read as text (binary data, another encoding, lines that break
+// where none end) is left as it is, byte for byte: the settings live in memory, and the
+// user is told once.
+TEST_F(IniSettingsStoreTest, AFileThatIsNoTextIsLeftAsItIsAndTheSettingsLiveInMemory) {
+  std::mt19937 random(41);
+  std::string noise(4096, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  std::string noiseWithoutNul = noise;
+  for (char& c : noiseWithoutNul) c = c == '\0' ? 'x' : c;
+  const auto utf16 = [](std::string_view text, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : text) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"random bytes", noise},
+      {"random bytes without NUL", noiseWithoutNul},
+      {"UTF-16 LE", utf16("[CurrentVersion]\r\nA=1\r\n", false)},
+      {"UTF-16 BE", utf16("[CurrentVersion]\r\nA=1\r\n", true)},
+      {"UTF-32 LE", std::string("\xFF\xFE\0\0[\0\0\0", 8)},
+      {"a NUL in a value", std::string("[CurrentVersion]\r\nA=1\0\r\n", 23)},
+      {"a control byte in a value", "[CurrentVersion]\r\nA=\x1B[1m\r\n"},
+      {"a CR amid lines that end in CR LF", "[CurrentVersion]\r\nA=1\rB=2\r\n"},
+      {"a CR amid lines that end in LF", "[CurrentVersion]\nA=1\rB=2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(c.bytes);
+    IniSettingsStore store(file_);
+    std::vector<RunError> reports;
+    store.SetProblemReport([&reports](const RunError& e) { reports.push_back(e); });
+    EXPECT_EQ(ReadValue(store, "CurrentVersion", "A"), "(missing)");
+    std::string value;
+    EXPECT_FALSE(store.Read("Toolbox", "Left", value, true));
+    EXPECT_FALSE(store.Write("Toolbox", "Left", "5"));
+    EXPECT_FALSE(store.Write("Toolbox", "Top", "6"));
+    EXPECT_EQ(ReadValue(store, "Toolbox", "Left"), "5");
+    EXPECT_EQ(ReadValue(store, "Toolbox", "Top"), "6");
+    EXPECT_TRUE(Slurp() == c.bytes);
+    EXPECT_EQ(reports.size(), 1u);
+    if (reports.empty()) continue;
+    EXPECT_EQ(reports[0].Number, errnum::kInvalidFileFormat);
+    EXPECT_NE(reports[0].Description.find(file_.string()), std::string::npos) << reports[0].Description;
+    EXPECT_EQ(Names(file_.parent_path()), std::vector<std::string>{"Orvale.ini"});
+  }
+}
+
 TEST_F(IniSettingsStoreTest, ReadsAHandWrittenFile) {
   WriteFile(
       "; settings of Orvale\n"
@@ -120,12 +217,54 @@ TEST_F(IniSettingsStoreTest, WritesLeaveNoTemporaryFiles) {
   std::string value;
   store.Read("CurrentVersion", "k", value, true);
   for (int i = 0; i < 20; ++i) ASSERT_TRUE(store.Write("CurrentVersion", "k", std::to_string(i)));
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(file_.parent_path()))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Orvale.ini"}));  // no lock file either
+  EXPECT_EQ(Names(file_.parent_path()), (std::vector<std::string>{"Orvale.ini"}));  // no lock file either
   EXPECT_EQ(ReadValue(store, "CurrentVersion", "k"), "19");
+}
+
+// Writers killed before their file took the settings file's place left their temporary
+// files; the next write clears them. What is not theirs stays: another file's, another
+// user's, a link, a name not of the pattern.
+TEST_F(IniSettingsStoreTest, AWriteClearsWhatKilledWritersOfTheFileLeft) {
+  WriteFile("[CurrentVersion]\r\nA=1\r\n");
+  const fs::path folder = file_.parent_path();
+  for (int killed = 0; killed < 2; ++killed) {
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      RunError error;
+      const std::unique_ptr<AtomicFileWriter> output = AtomicFileWriter::Open(file_, error);
+      if (output && output->Write(std::string(1 << 20, 'x'), error)) ::_exit(0);  // as kill -9 leaves it
+      ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_EQ(status, 0);
+  }
+  ASSERT_EQ(Names(folder).size(), 3u);
+  const std::vector<std::string> notTheirs = {"Orvale.ini.tmp-", "Orvale.ini.tmp-AbC12", "Orvale.ini.tmp-AbC1234",
+                                              "Other.ini.tmp-AbC123", "Orvale.ini.tmp-Link00",
+                                              "Orvale.ini.tmp-Users0"};
+  for (const std::string& name : notTheirs) {
+    if (name == "Orvale.ini.tmp-Link00") {
+      fs::create_symlink("Orvale.ini", folder / name);
+    } else {
+      std::ofstream(folder / name) << "kept";
+    }
+  }
+  const bool otherUser = ::geteuid() == 0;  // root gives one file to another user
+  if (otherUser) {
+    ASSERT_EQ(::chown((folder / "Orvale.ini.tmp-Users0").c_str(), 65534, 65534), 0);
+  }
+
+  IniSettingsStore store(file_);
+  ASSERT_TRUE(store.Write("CurrentVersion", "B", "2"));
+
+  std::vector<std::string> expected = notTheirs;
+  if (!otherUser) expected.erase(std::find(expected.begin(), expected.end(), "Orvale.ini.tmp-Users0"));
+  expected.push_back("Orvale.ini");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(folder), expected);
+  EXPECT_EQ(Slurp(), "[CurrentVersion]\r\nA=1\r\nB=2\r\n");
 }
 
 TEST_F(IniSettingsStoreTest, TwoStoresOnOneFileKeepEachOthersValues) {
@@ -190,15 +329,20 @@ TEST_F(IniSettingsStoreTest, ConcurrentWritersLoseNoValue) {
   }
   constexpr int kWriters = 4;
   constexpr int kValuesEach = 25;
+  std::atomic<int> failed{0};
   std::vector<std::thread> writers;
   for (int w = 0; w < kWriters; ++w)
-    writers.emplace_back([this, w] {
+    writers.emplace_back([this, w, &failed] {
       IniSettingsStore store(file_);  // each thread its own store, like separate copies
-      for (int i = 0; i < kValuesEach; ++i)
-        store.Write("CurrentVersion", "W" + std::to_string(w) + "-" + std::to_string(i),
-                    std::to_string(i));
+      for (int i = 0; i < kValuesEach; ++i) {
+        if (!store.Write("CurrentVersion", "W" + std::to_string(w) + "-" + std::to_string(i), std::to_string(i)))
+          ++failed;
+      }
     });
   for (auto& t : writers) t.join();
+  // No writer took another's file in progress for one left by a killed writer.
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(Names(file_.parent_path()), std::vector<std::string>{"Orvale.ini"});
   IniSettingsStore store(file_);
   for (int w = 0; w < kWriters; ++w)
     for (int i = 0; i < kValuesEach; ++i)
@@ -207,7 +351,7 @@ TEST_F(IniSettingsStoreTest, ConcurrentWritersLoseNoValue) {
 }
 
 TEST_F(IniSettingsStoreTest, AGarbageFileReadsWhatItCanAndKeepsTheRest) {
-  const std::string garbage = std::string("\x00\xff\xfe junk\n", 10) +
+  const std::string garbage = "\xe9\xff junk\n"
                               "orphan=before any section\n"
                               "[Broken\n"
                               "[CurrentVersion]\n"
@@ -261,10 +405,6 @@ TEST_F(IniSettingsStoreTest, AWriteInEveryFileSituation) {
   testing::ExpectWritesInEveryFileSituation("cam.ini", WriteGain, "[Camera]\r\nGain=7\r\n");
 }
 
-struct Report {
-  int number;
-  bool onPurpose;
-};
 
 // A settings file made read-only on purpose is left as it is: the store goes on with its
 // settings in memory, says so once, and writes them all when the file can be written again.
@@ -273,8 +413,10 @@ TEST_F(IniSettingsStoreTest, AReadOnlyFileKeepsTheSettingsInMemoryUntilItCanBeWr
   WriteFile(original);
   ::chmod(file_.c_str(), 0444);
   IniSettingsStore store(file_);
-  std::vector<Report> reports;
-  store.SetProblemReport([&reports](const RunError& e, bool onPurpose) { reports.push_back({e.Number, onPurpose}); });
+  std::vector<int> reports;
+  store.SetProblemReport([&reports](const RunError& e) { reports.push_back(e.Number); });
+  EXPECT_EQ(ReadValue(store, "CurrentVersion", "A"), "1");
+  EXPECT_EQ(reports.size(), 1u);  // said when read, before a change is lost
   EXPECT_FALSE(store.Write("CurrentVersion", "A", "2"));
   EXPECT_FALSE(store.Write("CurrentVersion", "B", "3"));
   std::string value;
@@ -286,8 +428,7 @@ TEST_F(IniSettingsStoreTest, AReadOnlyFileKeepsTheSettingsInMemoryUntilItCanBeWr
   EXPECT_EQ(ReadValue(store, "Toolbox", "Left"), "5");
   EXPECT_EQ(Slurp(), original);
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].number, errnum::kPermissionDenied);
-  EXPECT_TRUE(reports[0].onPurpose);
+  EXPECT_EQ(reports[0], errnum::kPermissionDenied);
   EXPECT_EQ(store.Problem().Number, errnum::kPermissionDenied);
 
   ::chmod(file_.c_str(), 0644);
@@ -301,15 +442,14 @@ TEST_F(IniSettingsStoreTest, AReadOnlyFileKeepsTheSettingsInMemoryUntilItCanBeWr
 TEST_F(IniSettingsStoreTest, AFileThatCannotBeReadIsReportedOnce) {
   fs::create_directories(file_);
   IniSettingsStore store(file_);
-  std::vector<Report> reports;
-  store.SetProblemReport([&reports](const RunError& e, bool onPurpose) { reports.push_back({e.Number, onPurpose}); });
+  std::vector<int> reports;
+  store.SetProblemReport([&reports](const RunError& e) { reports.push_back(e.Number); });
   std::string value;
   EXPECT_FALSE(store.Read("CurrentVersion", "k", value, true));
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(store.Write("CurrentVersion", "k", std::to_string(i)));
   EXPECT_EQ(ReadValue(store, "CurrentVersion", "k"), "2");
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].number, errnum::kPathFileAccessError);
-  EXPECT_FALSE(reports[0].onPurpose);
+  EXPECT_EQ(reports[0], errnum::kPathFileAccessError);
   EXPECT_TRUE(fs::is_directory(file_));
 }
 
@@ -383,18 +523,61 @@ TEST_F(IniSettingsStoreTest, TypedCallsOnAnUnusableFileAreKeptAndWrittenOnceItIs
   }
 }
 
-// A file that the store's CR LF line ends would take past the limit is not written: the
-// change stays in memory, the reason is the limit's, and the file keeps every byte.
+// A file that a change, line ends and all, would take past the limit is not written: the
+// change stays in memory, and the reason is the limit's.
 TEST_F(IniSettingsStoreTest, AWriteThatWouldPassTheLimitLeavesTheFileAsItWas) {
-  const std::string original = testing::LfTextOneByteUnderTheLimit();
-  WriteFile(original);
+  fs::create_directories(file_.parent_path());
+  testing::ExpectWritesNearTheLimit(file_, [](const fs::path& file) {
+    IniSettingsStore store(file);
+    EXPECT_NE(ReadValue(store, "Camera", "Pad"), "(missing)");
+    const bool written = store.Write("Camera", "Gain", "7");
+    EXPECT_EQ(ReadValue(store, "Camera", "Gain"), "7");
+    if (!written) {
+      EXPECT_NE(store.Problem().Description.find("Invalid file format: larger than 16 MB"), std::string::npos)
+          << store.Problem().Description;
+    }
+    return written;
+  });
+}
+
+// Another program keeps the settings folder's lock: reads, and the sections they create,
+// do not wait for it; the writes of a batch wait once, then fail at once, and the store
+// keeps them all in memory and says so once; once the lock is let go, the next write
+// takes them to the file.
+TEST_F(IniSettingsStoreTest, ALockAnotherProgramKeepsIsWaitedForOnceABatchAndNeverByReads) {
+  WriteFile("[CurrentVersion]\r\nA=1\r\n");
+  std::optional<testing::OtherUserProcess> holder;
+  holder.emplace(std::vector<std::string>{"flock", "-x", file_.parent_path().string(), "sh", "-c", "echo held; exec cat"},
+                 false);
+  ASSERT_TRUE(holder->Started());
+  ASSERT_EQ(holder->ReadLine(), "held");
   IniSettingsStore store(file_);
-  EXPECT_EQ(ReadValue(store, "Camera", "K0"), "0");
-  EXPECT_FALSE(store.Write("Camera", "Gain", "7"));
-  EXPECT_NE(store.Problem().Description.find("Invalid file format: larger than 16 MB"), std::string::npos)
-      << store.Problem().Description;
-  EXPECT_EQ(ReadValue(store, "Camera", "Gain"), "7");
-  EXPECT_TRUE(Slurp() == original);
+  std::vector<std::string> reports;
+  store.SetProblemReport([&reports](const RunError& e) { reports.push_back(e.Description); });
+  const std::uint64_t waits = FolderLock::WaitsSoFar();
+  {
+    ScopedSettingsStore installed(store);
+    const ScopedSettingsReadBatch batch;
+    EXPECT_EQ(GetSettingString("CurrentVersion", "A", ""), "1");
+    EXPECT_EQ(GetSettingString("Toolbox", "Left", "10"), "10");  // creates the section
+    EXPECT_EQ(FolderLock::WaitsSoFar(), waits);
+    SaveSettingString("CurrentVersion", "A", "2");
+    SaveSettingString("Toolbox", "Left", "20");
+    SaveSettingString("Toolbox", "Top", "30");
+    EXPECT_EQ(FolderLock::WaitsSoFar(), waits + 1);
+    EXPECT_EQ(GetSettingString("Toolbox", "Top", ""), "30");
+  }
+  EXPECT_EQ(FolderLock::WaitsSoFar(), waits + 1);
+  std::string value;
+  EXPECT_FALSE(store.Read("Grid_Window", "Top", value, true));  // outside a batch too
+  EXPECT_EQ(FolderLock::WaitsSoFar(), waits + 1);
+  EXPECT_EQ(Slurp(), "[CurrentVersion]\r\nA=1\r\n");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], "Path/File access error: " + file_.string() + " is locked by another program");
+
+  holder.reset();  // lets the lock go
+  ASSERT_TRUE(store.Write("CurrentVersion", "B", "3"));
+  EXPECT_EQ(Slurp(), "[CurrentVersion]\r\nA=2\r\nB=3\r\n\r\n[Toolbox]\r\nLeft=20\r\nTop=30\r\n\r\n[Grid_Window]\r\n");
 }
 
 // The reads of a batch that find their sections missing, as a first start does, write

@@ -289,31 +289,21 @@ TEST_F(LockedFileUpdateTest, AnEditorSavingOverAndOverLosesNoSaveToUpdates) {
   EXPECT_EQ(Names(folder_), std::vector<std::string>{"Shared.ini"});
 }
 
-// The limit holds for what is written, line ends and all: a file just under it that a
-// change would take past it is refused as too large and stays as it was.
+// The limit holds for what is written, line ends and all: a file that a change would take
+// past it is refused as too large and stays as it was.
 TEST_F(LockedFileUpdateTest, AChangeIsWrittenUpToTheLimitAndRefusedPastIt) {
-  const fs::path file = folder_ / "Shared.ini";
-  const std::string original = testing::LfTextOneByteUnderTheLimit();
-  struct Case {
-    std::size_t added;
-    bool written;
-  };
-  for (const Case c : {Case{2, false}, Case{1, true}}) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << original;
+  testing::ExpectWritesNearTheLimit(folder_ / "Shared.ini", [](const fs::path& file) {
     RunError error;
-    const bool done = UpdateFileLocked(file, [&c](std::string& text) {
-      text.append(c.added, 'x');
+    const bool done = UpdateFileLocked(file, [](std::string& text) {
+      text += "Gain=7\r\n";
       return true;
     }, &error);
-    EXPECT_EQ(done, c.written) << c.added;
-    const std::string now = Text(file);
-    EXPECT_EQ(now.size(), original.size() + (c.written ? c.added : 0)) << c.added;
-    if (c.written) continue;
-    EXPECT_TRUE(now == original);
-    EXPECT_NE(error.Description.find("Invalid file format: larger than 16 MB"), std::string::npos)
-        << error.Description;
-    EXPECT_EQ(Names(folder_), std::vector<std::string>{"Shared.ini"});
-  }
+    if (!done) {
+      EXPECT_NE(error.Description.find("Invalid file format: larger than 16 MB"), std::string::npos)
+          << error.Description;
+    }
+    return done;
+  });
 }
 
 // A file that still has the identity a caller kept is not read: the kept text stands for
