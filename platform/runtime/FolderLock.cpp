@@ -5,13 +5,17 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace orvale {
@@ -136,6 +140,77 @@ bool WaitInQueue(int fd, int operation, Clock::time_point giveUp) {
   return locked;
 }
 
+// The exclusive locks this process let go of lately while others waited for them. The
+// kernel does not queue flock's waiters: whoever asks first once the lock is free gets it,
+// so a program that takes the lock again at once, in a loop, would win over a waiter that
+// is woken but not yet running, again and again. A writer that let the lock go while
+// others waited, and takes it again a moment later, first leaves it free for as long as
+// it held it (at most a second): long enough for the waiters that were woken to take
+// their turn.
+struct LetGo {
+  dev_t device;
+  ino_t inode;
+  Clock::time_point freeUntil;
+};
+struct RecentlyLetGo {
+  static constexpr int kMost = 8;
+  std::mutex guard;
+  LetGo locks[kMost];
+  int next;
+};
+RecentlyLetGo recentlyLetGo{};
+
+constexpr std::chrono::milliseconds kLongestTurnGiven{1000};
+
+void RecordLetGo(dev_t device, ino_t inode, Clock::duration heldFor) {
+  const Clock::time_point now = Clock::now();
+  const Clock::time_point freeUntil = now + std::min<Clock::duration>(heldFor, kLongestTurnGiven);
+  const std::lock_guard<std::mutex> lock(recentlyLetGo.guard);
+  for (LetGo& entry : recentlyLetGo.locks) {
+    if (entry.device == device && entry.inode == inode) {
+      entry.freeUntil = freeUntil;
+      return;
+    }
+  }
+  recentlyLetGo.locks[recentlyLetGo.next] = {device, inode, freeUntil};
+  recentlyLetGo.next = (recentlyLetGo.next + 1) % RecentlyLetGo::kMost;
+}
+
+// Whether another holder of a lock waits for the flock of the folder `device`/`inode`, as
+// the kernel's table of locks shows; false where it cannot be read (no /proc).
+bool OthersWaitFor(dev_t device, ino_t inode) {
+  std::FILE* table = std::fopen("/proc/locks", "re");
+  if (table == nullptr) return false;
+  // A waiter's line: "<n>: -> FLOCK ADVISORY WRITE <pid> <major>:<minor>:<inode> 0 EOF",
+  // major and minor in hex.
+  char wanted[64];
+  std::snprintf(wanted, sizeof wanted, "%02x:%02x:%lu", major(device), minor(device),
+                static_cast<unsigned long>(inode));
+  bool waiting = false;
+  char line[256];
+  while (!waiting && std::fgets(line, sizeof line, table) != nullptr) {
+    char arrow[8];
+    char kind[16];
+    char place[64];
+    waiting = std::sscanf(line, "%*s %7s %15s %*s %*s %*s %63s", arrow, kind, place) == 3 &&
+              std::strcmp(arrow, "->") == 0 && std::strcmp(kind, "FLOCK") == 0 && std::strcmp(place, wanted) == 0;
+  }
+  std::fclose(table);
+  return waiting;
+}
+
+// Waits out the turn this process gives the others after letting the lock go.
+void GiveOthersTheirTurn(dev_t device, ino_t inode) {
+  Clock::time_point freeUntil{};
+  {
+    const std::lock_guard<std::mutex> lock(recentlyLetGo.guard);
+    for (const LetGo& entry : recentlyLetGo.locks) {
+      if (entry.device == device && entry.inode == inode) freeUntil = entry.freeUntil;
+    }
+  }
+  if (freeUntil > Clock::now()) std::this_thread::sleep_until(freeUntil);
+}
+
 }  // namespace
 
 bool FolderLock::Lock(int fd, Mode mode) {
@@ -167,8 +242,11 @@ FolderLock::FolderLock(const std::filesystem::path& folder, Mode mode)
   device_ = st.st_dev;
   inode_ = st.st_ino;
   nested_ = HeldByThisThread(device_, inode_);
+  if (!nested_ && mode == Mode::Exclusive) GiveOthersTheirTurn(device_, inode_);
   if (!nested_ && !Lock(fd_, mode)) return;
   held_ = true;
+  exclusive_ = mode == Mode::Exclusive;
+  heldSince_ = Clock::now();
   recorded_ = held.count < HeldFolders::kMost;
   if (recorded_) held.folders[held.count++] = {device_, inode_};
 }
@@ -180,7 +258,9 @@ FolderLock::~FolderLock() {
   }
   if (fd_ >= 0) {
     const int reason = errno;
+    const bool othersWaited = held_ && !nested_ && exclusive_ && OthersWaitFor(device_, inode_);
     ::close(fd_);  // closing releases the lock
+    if (othersWaited) RecordLetGo(device_, inode_, Clock::now() - heldSince_);
     errno = reason;
   }
 }

@@ -12,7 +12,10 @@
 //   when the lock is let go, so that a program that takes it again and again cannot keep
 //   it from its turn), a few seconds at most, far longer than any writer of ours holds
 //   it, and then gives up (ENOLCK, "... is locked by another program"), so nothing waits
-//   for ever;
+//   for ever; and a writer that let the lock go while others waited for it, and takes
+//   it again a moment later, first leaves it free for as long as it held it (the kernel
+//   hands a lock let go to whoever asks first, not to the longest waiter), so that a
+//   program that writes without pause cannot keep the others from their turn;
 // - the writes of one batch (ScopedLockWaitBound) wait once: together no longer than the
 //   bound, and once it has passed, their later locks are only tried.
 #include <sys/types.h>
@@ -54,6 +57,8 @@ class FolderLock {
   bool held_ = false;
   bool nested_ = false;    // the thread held it already
   bool recorded_ = false;  // among the thread's held folders
+  bool exclusive_ = false;
+  std::chrono::steady_clock::time_point heldSince_{};
   dev_t device_ = 0;
   ino_t inode_ = 0;
 };
