@@ -152,7 +152,7 @@ std::optional<std::uint32_t> SimBoard::ReadConfigDword(std::uint16_t handle, int
 bool SimBoard::WriteConfigDword(std::uint16_t handle, int reg, std::uint32_t value) {
   const auto it = config_.find(handle);
   if (it == config_.end() || reg < 0 || reg > 252 || reg % 4 != 0) return false;
-  pciWrites_.push_back({handle, reg, value, 4});
+  pciWrites_.Add({handle, reg, value, 4});
   std::memcpy(it->second.data() + reg, &value, 4);
   return true;
 }
@@ -166,7 +166,7 @@ std::optional<std::uint8_t> SimBoard::ReadConfigByte(std::uint16_t handle, int r
 bool SimBoard::WriteConfigByte(std::uint16_t handle, int reg, std::uint8_t value) {
   const auto it = config_.find(handle);
   if (it == config_.end() || reg < 0 || reg > 255) return false;
-  pciWrites_.push_back({handle, reg, value, 1});
+  pciWrites_.Add({handle, reg, value, 1});
   it->second[reg] = value;
   return true;
 }

@@ -14,21 +14,6 @@
 #include "CClient.h"
 #include "korrin32.h"
 
-static void SetUp(void) {
-  Expect("KR_Locate", KR_Locate(), 0);
-  Expect("KR_LoadConfig", KR_LoadConfig(0), 1);
-  Expect("KR_Init", KR_Init(), 0);
-  Expect("KR_SetVideoConfig", KR_SetVideoConfig(0, 0, 1, 0), 0);
-}
-
-/* Fields until `flag` is set by the callback, a bounded number of times. */
-static void FieldsUntil(atomic_int* flag) {
-  for (int i = 0; i < 2000 && !atomic_load(flag); ++i) {
-    KR_WaitVSync(1);
-    SleepMs(1);
-  }
-}
-
 static atomic_int calls;
 static atomic_int inside;
 static atomic_int insideResult;
@@ -78,7 +63,7 @@ static void SlotsSwitchedAfterSelecting(void) {
 
 static void CallbackCleansUpWhileTheProgramWaits(void) {
   Reset();
-  SetUp();
+  StartUpBoard();
   Expect("KR_EnableIRQ", KR_EnableIRQ(0, 0, 1, CleanUp), 0);
   Expect("KR_WaitVSync on a board let go", KR_WaitVSync(100000), -1);
   for (int i = 0; i < 2000 && atomic_load(&insideResult) == 7; ++i) SleepMs(1);
@@ -87,7 +72,7 @@ static void CallbackCleansUpWhileTheProgramWaits(void) {
 
 static void BothLetGo(int programCleansUp) {
   Reset();
-  SetUp();
+  StartUpBoard();
   Expect("KR_EnableIRQ", KR_EnableIRQ(0, 0, 1, SlowCleanUp), 0);
   FieldsUntil(&inside);
   SleepMs(10);
@@ -102,7 +87,7 @@ static void BothLetGo(int programCleansUp) {
 
 static void CallbackStopsAndRestarts(void) {
   Reset();
-  SetUp();
+  StartUpBoard();
   Expect("KR_EnableIRQ", KR_EnableIRQ(0, 0, 1, StopAndRestart), 0);
   FieldsUntil(&restarted);
   for (int i = 0; i < 40; ++i) KR_WaitVSync(2);
@@ -114,7 +99,7 @@ static void CallbackStopsAndRestarts(void) {
 static unsigned char frame[640 * 480];
 
 static void LiveSetUp(int width, int height) {
-  SetUp();
+  StartUpBoard();
   KR_CaptureRecord record = {0};
   record.buffer = frame;
   record.size = sizeof frame;
@@ -209,7 +194,7 @@ static void TakeAMoment(void) { SleepMs(20); }
 
 static void ExitFromTheCallback(void) {
   atexit(TakeAMoment);
-  SetUp();
+  StartUpBoard();
   KR_EnableIRQ(0, 0, 1, ExitNow);
   KR_WaitVSync(100000);
   for (;;) { /* until exit() on the worker ends the process */
@@ -238,7 +223,7 @@ static void StartsTheOther(void) {
 }
 
 static void WorkersRetireEachOther(void) {
-  SetUp();
+  StartUpBoard();
   Expect("KR_EnableIRQ", KR_EnableIRQ(0, 0, 1, StartsTheOther), 0);
   for (int i = 0; i < 5000 && !atomic_load(&aDone); ++i) {
     KR_WaitVSync(1);
@@ -308,7 +293,7 @@ static void ForkedChild(void) {
 }
 
 static void ForkWhileTheWorkerWaits(void) {
-  SetUp();
+  StartUpBoard();
   Expect("KR_EnableIRQ", KR_EnableIRQ(0, 0, 1, CountParent), 0);
   for (int i = 0; i < 4; ++i) KR_WaitVSync(1);
   InChild("child forked while the worker waits", ForkedChild, 20, 0);
