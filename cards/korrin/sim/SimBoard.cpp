@@ -20,6 +20,7 @@ class SimSession final : public DeviceSession {
   SimSession(SimBoard& machine, SimCard& card) : machine_(machine), card_(card) {
     card_.attached = true;
     ++card_.attachCount;
+    card_.interrupts = std::make_shared<SimInterruptCount>();
   }
   ~SimSession() override {
     for (const auto& [handle, pages] : card_.locks) {
@@ -27,6 +28,8 @@ class SimSession final : public DeviceSession {
     }
     card_.locks.clear();
     card_.driverIrqSources = 0;
+    card_.interrupts->Close();
+    card_.interrupts.reset();
     card_.attached = false;
     --card_.attachCount;
   }
@@ -82,10 +85,7 @@ class SimSession final : public DeviceSession {
     return true;
   }
   bool ClearIrq(int) override { return true; }
-  bool WaitIrq(std::uint32_t timeoutMs, const std::function<void()>& waiting) override {
-    return card_.WaitIrq(timeoutMs, waiting);
-  }
-  void WakeIrq() override { card_.irqEvent->Signal(); }
+  std::shared_ptr<InterruptCount> Interrupts() override { return card_.interrupts; }
 
  private:
   SimBoard& machine_;
@@ -174,6 +174,12 @@ bool SimBoard::WriteConfigByte(std::uint16_t handle, int reg, std::uint8_t value
 int SimBoard::Attached() const {
   int n = 0;
   for (const auto& card : cards_) n += card->attachCount;
+  return n;
+}
+
+int SimBoard::InterruptWaiters() const {
+  int n = 0;
+  for (const auto& card : cards_) n += card->InterruptWaiting() ? 1 : 0;
   return n;
 }
 

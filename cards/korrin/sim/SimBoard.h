@@ -64,9 +64,11 @@ class SimBoard final : public DeviceAccess {
   // The recent configuration-space writes (see RecentLog).
   std::vector<PciWrite> PciWrites() const { return pciWrites_.All(); }
   std::uint64_t PciWriteCount() const { return pciWrites_.Count(); }
-  // Attaches currently held, over all boards; locks currently held.
+  // Attaches currently held, over all boards; locks currently held; threads waiting for
+  // interrupts.
   int Attached() const;
   std::size_t Locks() const;
+  int InterruptWaiters() const;
 
  private:
   friend class SimSession;

@@ -52,6 +52,12 @@ static inline void FieldsUntil(atomic_int* flag) {
   }
 }
 
+/* True when ThreadSanitizer's runtime is in the process. It cannot follow a thread started
+ * in the child of a fork made while other threads ran (the parent's interrupt worker):
+ * such a child under it starts no thread. */
+void __tsan_acquire(void* address) __attribute__((weak));
+static inline int UnderThreadSanitizer(void) { return __tsan_acquire != NULL; }
+
 /* Waits for `child`, which must exit with `status`: a signal (SIGALRM: it hung) or
  * another status fails `what`. */
 static inline void ExpectChildExit(const char* what, pid_t child, int status) {
