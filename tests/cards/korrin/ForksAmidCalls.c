@@ -17,7 +17,10 @@
 const char* __tsan_default_options(void);
 const char* __tsan_default_options(void) { return "report_thread_leaks=0:atexit_sleep_ms=0"; }
 
-/* A child that outlives this many seconds hung (it takes a few milliseconds). */
+/* A child, or one round of a scenario, that outlives this many seconds hung: each takes
+ * milliseconds, and a few hundred under the sanitizers on a busy machine. A scenario's
+ * alarm is set again at every round, so only a round is bounded, never the number of
+ * rounds. */
 enum { kChildAlarmSeconds = 30 };
 
 static atomic_int calling;
@@ -87,6 +90,7 @@ static void ForksWhileInterruptsStartAndStop(int cleansUp) {
     return;
   }
   for (int i = 0; i < kForks && atomic_load(&failures) == 0; ++i) {
+    alarm(kChildAlarmSeconds);
     pid_t child = fork();
     if (child == 0) {
       alarm(kChildAlarmSeconds);
@@ -97,6 +101,7 @@ static void ForksWhileInterruptsStartAndStop(int cleansUp) {
     else ExpectChildExit(cleansUp ? "a child forked during KR_Cleanup" : "a child forked while interrupts stop",
                          child, 0);
   }
+  alarm(kChildAlarmSeconds);
   atomic_store(&stopWorking, 1);
   pthread_join(worker, NULL);
   Expect("KR_Cleanup", KR_Cleanup(), 0);
@@ -140,6 +145,7 @@ static void ForkedWhileTheCallbackWaits(void) {
 static void ForksWhileTheCallbackWaitsForTheProgram(void) {
   StartUpBoard();
   for (int round = 0; round < 5 && atomic_load(&failures) == 0; ++round) {
+    alarm(kChildAlarmSeconds);
     atomic_store(&callbackWaits, 0);
     atomic_store(&callbackDone, 0);
     atomic_store(&childInterrupts, 0);
@@ -163,8 +169,9 @@ int main(void) {
   for (attempt = 0; attempt < 30 && atomic_load(&failures) == 0; ++attempt) {
     InChild("forking during the first call", ForkDuringTheFirstCall, 2 * kChildAlarmSeconds, 0);
   }
-  InChild("forking while KR_EnableIRQ starts and stops interrupts", ForksWhileEnableIrqStops, 300, 0);
-  InChild("forking while KR_Cleanup joins the worker", ForksWhileCleanupJoins, 300, 0);
+  InChild("forking while KR_EnableIRQ starts and stops interrupts", ForksWhileEnableIrqStops, kChildAlarmSeconds,
+          0);
+  InChild("forking while KR_Cleanup joins the worker", ForksWhileCleanupJoins, kChildAlarmSeconds, 0);
   InChild("forking while the callback waits for the program", ForksWhileTheCallbackWaitsForTheProgram,
           kChildAlarmSeconds, 0);
   return atomic_load(&failures) == 0 ? 0 : 1;
