@@ -6,7 +6,7 @@
  *    unjoined keeps its stack, megabytes);
  *  - once, then the program starts interrupts again with no field to come: no callback
  *    comes without an interrupt;
- *  - twice in one call, back to back or with a pause between: the program's next stop
+ *  - twice at every call, back to back or with a pause between: the program's stop
  *    returns;
  *  - and then calls exit() while the program makes no call: the process ends with the
  *    callback's status, without a crash or a hang.
@@ -47,14 +47,16 @@ static long VirtualSizeKb(void) {
   return kb;
 }
 
-/* Waits for fields, the program's only call, until the callback has restarted `count`
- * times in all; a bound on the fields only catches a callback that stopped coming. */
-static void FieldsUntilRestarts(int count) {
-  for (long field = 0; field < 100L * count && atomic_load(&restarts) < count; ++field) {
+/* Waits for fields, the program's only call, a millisecond apart (time for a callback
+ * that takes its time), until the callback has counted `count` calls in all; a bound on
+ * the fields only catches a callback that stopped coming. */
+static void FieldsUntilCalls(atomic_int* calls, int count) {
+  for (long field = 0; field < 100L * count && atomic_load(calls) < count; ++field) {
     KR_WaitVSync(1);
+    SleepMs(1);
   }
-  if (atomic_load(&restarts) < count) {
-    fprintf(stderr, "only %d restarts, expected %d\n", atomic_load(&restarts), count);
+  if (atomic_load(calls) < count) {
+    fprintf(stderr, "only %d calls, expected %d\n", atomic_load(calls), count);
     atomic_fetch_add(&failures, 1);
   }
 }
@@ -69,9 +71,9 @@ static void RestartsAtEveryField(void) {
 
   StartUpBoard();
   Expect("KR_EnableIRQ", KR_EnableIRQ(0, 0, 1, Restart), 0);
-  FieldsUntilRestarts(kSettling);
+  FieldsUntilCalls(&restarts, kSettling);
   const long before = VirtualSizeKb();
-  FieldsUntilRestarts(kSettling + kMeasured);
+  FieldsUntilCalls(&restarts, kSettling + kMeasured);
   const long after = VirtualSizeKb();
   if (before < 0 || after < 0) {
     Fail("cannot read /proc/self/status");
@@ -137,36 +139,34 @@ static void StopWhileTheCallbackRunsThenStart(int fromInside) {
 static void StopInsideThenStart(void) { StopWhileTheCallbackRunsThenStart(1); }
 static void StopFromTheProgramThenStart(void) { StopWhileTheCallbackRunsThenStart(0); }
 
-/* The callback stops and starts interrupts twice in one call; with a pause, the worker
- * it started first waits for an interrupt when it is stopped. */
-static atomic_int restartedTwice;
+/* The callback stops and starts interrupts twice at every call, back to back or with a
+ * pause between, while the program waits for fields; then the program stops them. */
+static atomic_int twiceCalls;
 static atomic_int pauseMs;
 
 static void RestartsTwice(void) {
-  if (atomic_load(&restartedTwice)) return;
   for (int i = 0; i < 2; ++i) {
     Expect("stop inside the callback", KR_EnableIRQ(0, 0, 0, 0), 0);
     Expect("start inside the callback", KR_EnableIRQ(0, 0, 1, RestartsTwice), 0);
     if (i == 0) SleepMs(atomic_load(&pauseMs));
   }
-  atomic_store(&restartedTwice, 1);
+  atomic_fetch_add(&twiceCalls, 1);
 }
 
 static void RestartTwiceThenStop(int pause) {
   atomic_store(&pauseMs, pause);
   StartUpBoard();
-  for (int round = 0; round < 50; ++round) {
-    atomic_store(&restartedTwice, 0);
+  for (int round = 0; round < 30; ++round) {
+    atomic_store(&twiceCalls, 0);
     Expect("KR_EnableIRQ", KR_EnableIRQ(0, 0, 1, RestartsTwice), 0);
-    FieldsUntil(&restartedTwice);
-    for (int i = 0; i < 4; ++i) KR_WaitVSync(1);
+    FieldsUntilCalls(&twiceCalls, 10);
     Expect("KR_EnableIRQ off", KR_EnableIRQ(0, 0, 0, 0), 0);
   }
   Expect("KR_Cleanup", KR_Cleanup(), 0);
 }
 
 static void RestartTwiceBackToBack(void) { RestartTwiceThenStop(0); }
-static void RestartTwiceWithAPause(void) { RestartTwiceThenStop(20); }
+static void RestartTwiceWithAPause(void) { RestartTwiceThenStop(5); }
 
 /* The callback restarts interrupts, waits until the program is outside the library,
  * and ends the process. */
@@ -194,8 +194,8 @@ int main(void) {
   RestartsAtEveryField();
   InChild("a stop inside the callback, then a start", StopInsideThenStart, kChildAlarmSeconds, 0);
   InChild("a stop while the callback runs, then a start", StopFromTheProgramThenStart, kChildAlarmSeconds, 0);
-  InChild("two restarts in one callback, then a stop", RestartTwiceBackToBack, kChildAlarmSeconds, 0);
-  InChild("two restarts with a pause, then a stop", RestartTwiceWithAPause, kChildAlarmSeconds, 0);
+  InChild("two restarts at every call, then a stop", RestartTwiceBackToBack, kChildAlarmSeconds, 0);
+  InChild("two restarts with a pause at every call, then a stop", RestartTwiceWithAPause, kChildAlarmSeconds, 0);
   for (int i = 0; i < 20; ++i) {
     InChild("a restart, then exit() in the callback", RestartThenExit, kChildAlarmSeconds, 3);
   }
