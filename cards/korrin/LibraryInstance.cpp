@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "cards/korrin/interrupts/IrqMachinery.h"
 #include "cards/korrin/sim/SimBoard.h"
 #include "korrin32.h"
 #include "platform/clock/SystemClock.h"
@@ -127,6 +128,7 @@ void AfterForkInParent() { g_gate.unlock(); }
 void AfterForkInChild() {
   // The threads that waited at the gate are the parent's.
   g_gate.ForgetOtherThreads();
+  IrqMachinery::AfterForkInChild();
   g_gate.unlock();
 }
 

@@ -71,6 +71,8 @@ IrqMachinery::~IrqMachinery() {
 
 bool IrqMachinery::OnAnyWorker() { return t_onWorker; }
 
+void IrqMachinery::AfterForkInChild() { t_onWorker = false; }
+
 bool IrqMachinery::ThreadLost() const { return ::getpid() != process_; }
 
 void IrqMachinery::SetCallback(KR_IrqCallback callback) {

@@ -57,6 +57,9 @@ class IrqMachinery {
 
   // True on any interrupt worker's thread (inside a callback).
   static bool OnAnyWorker();
+  // In the child of a fork, on its one thread, which is no worker there even when the
+  // fork came from inside a callback.
+  static void AfterForkInChild();
 
  private:
   struct Worker;
