@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "cards/korrin/interrupts/Interrupts.h"
+#include "cards/korrin/interrupts/IrqMachinery.h"
 #include "cards/korrin/sim/SimBoard.h"
 #include "korrin32.h"
 #include "platform/clock/SystemClock.h"
@@ -99,10 +99,6 @@ struct Backend {
 // Under g_gate.
 Backend* g_backend = nullptr;
 bool g_closed = false;
-WorkersPaused g_pausedForFork;
-// In a child forked from inside a callback: the parent's workers, which the child does
-// not have, are still on the records.
-bool g_threadsLeftBehind = false;
 
 class LibraryClosed : public std::runtime_error {
  public:
@@ -111,8 +107,6 @@ class LibraryClosed : public std::runtime_error {
 
 void TearDown() {
   std::lock_guard inside(g_gate);
-  // The threads the teardown would wait for are the parent's; the process's end frees all.
-  if (g_threadsLeftBehind) return;
   if (g_closed || g_backend == nullptr) return;
   g_closed = true;
   try {
@@ -125,32 +119,16 @@ void TearDown() {
   g_backend = nullptr;
 }
 
-// A fork takes the gate, so the child gets the library between two calls, and stops the
-// interrupt workers, so no thread of the library is missing in the child halfway through
-// a wait; the parent starts them again.
-void BeforeFork() {
-  g_gate.lock();
-  if (g_backend == nullptr || g_closed) return;
-  try {
-    g_pausedForFork = PauseWorkers(*g_backend->library);
-  } catch (...) {
-  }
-}
-void AfterForkInParent() {
-  if (g_backend != nullptr && !g_closed) {
-    try {
-      ResumeWorkers(*g_backend->library, std::move(g_pausedForFork));
-    } catch (...) {
-    }
-  }
-  g_pausedForFork = {};
-  g_gate.unlock();
-}
+// A fork takes the gate, so the child gets the library between two calls: it waits for
+// the call in progress, never for a callback, which is the program's code. The interrupt
+// workers hold no lock the child could need; the child, which has none of their threads,
+// keeps what they left and makes workers of its own when it starts interrupts.
+void BeforeFork() { g_gate.lock(); }
+void AfterForkInParent() { g_gate.unlock(); }
 void AfterForkInChild() {
   // The threads that waited at the gate are the parent's.
   g_gate.ForgetOtherThreads();
-  g_threadsLeftBehind = g_threadsLeftBehind || !g_pausedForFork.all;
-  g_pausedForFork = {};
+  IrqMachinery::AfterForkInChild();
   g_gate.unlock();
 }
 

@@ -127,8 +127,12 @@ typedef struct KR_HookMessage {
 typedef intptr_t (*KR_HookProc)(int32_t code, uintptr_t wParam, intptr_t lParam);
 typedef void (*KR_TimerProc)(KR_Window window, uint32_t message, uintptr_t timerId, uint32_t time);
 
-/* Called on the library's interrupt thread, once per interrupt. It may call any export,
- * KR_EnableIRQ (to swap, stop or restart itself) and KR_Cleanup included.
+/* Called on the library's interrupt thread, once per interrupt; the interrupts that come
+ * while it runs are answered by one more call once it has returned. It may call any
+ * export, KR_EnableIRQ (to swap, stop or restart itself) and KR_Cleanup included; a
+ * callback it starts in its place is called for the interrupts after that start, once
+ * this call has returned. KR_EnableIRQ (types 0 and 1) on any other thread returns once
+ * no callback begun before it runs.
  *
  * The library takes one call at a time, in the order the calls arrive: a call from the
  * callback waits at most until the program's call in progress returns. A call that waits
@@ -152,7 +156,8 @@ typedef void (*KR_TimerProc)(KR_Window window, uint32_t message, uintptr_t timer
  *
  * A callback may end the process with exit(): a call of the program's in progress then
  * fails, as does every call after the library's teardown. A fork() waits for the call in
- * progress; the child has no interrupt thread until it calls KR_EnableIRQ itself. */
+ * progress, never for a callback; the child has no interrupt thread until it calls
+ * KR_EnableIRQ itself. */
 typedef void (*KR_IrqCallback)(void);
 
 /* Format plug-ins KRV<EXT>32.so, loaded from the library's own folder, export

@@ -3,7 +3,6 @@
 // library talks to nothing else, so a simulated board can stand in for the driver.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,8 +34,24 @@ struct LockedPages {
   std::vector<std::uint32_t> pages;
 };
 
-// One board attached through the driver. Destroying it detaches the board and
-// releases every lock still held.
+// The driver's interrupt signalling of one attach: a count of the interrupts the board
+// raised for the sources the driver signals for. A waiter compares counts, so nothing
+// but an interrupt is ever taken for one. It is shared: a waiter keeps it as long as it
+// waits, past the attach if need be. Any thread may use it.
+class InterruptCount {
+ public:
+  virtual ~InterruptCount() = default;
+  // The interrupts raised so far (the count wraps).
+  virtual std::uint32_t Raised() const = 0;
+  // Blocks until the count differs from `seen` (returns the count) or the count is
+  // closed (nothing).
+  virtual std::optional<std::uint32_t> WaitPast(std::uint32_t seen) = 0;
+  // Ends the wait in progress and every later one.
+  virtual void Close() = 0;
+};
+
+// One board attached through the driver. Destroying it detaches the board, closes its
+// interrupt count and releases every lock still held.
 class DeviceSession {
  public:
   virtual ~DeviceSession() = default;
@@ -47,16 +62,11 @@ class DeviceSession {
   virtual std::optional<LockedPages> Lock(void* buffer, std::size_t size) = 0;
   virtual bool Unlock(std::uint32_t handle) = 0;
 
-  // The driver's interrupt signalling for one source; each attach has its own event.
+  // The driver's interrupt signalling for one source; each attach has its own count.
   virtual bool EnableIrq(int source, std::int32_t argument) = 0;
   virtual bool DisableIrq(int source) = 0;
   virtual bool ClearIrq(int source) = 0;
-  // Blocks until an interrupt was signalled or WakeIrq() was called (true), or until
-  // `timeoutMs` passed on the board's clock (false). Calls `waiting` (when given) once
-  // the wait has begun: a signal from then on, even one that comes before the thread
-  // sleeps, ends this wait.
-  virtual bool WaitIrq(std::uint32_t timeoutMs, const std::function<void()>& waiting) = 0;
-  virtual void WakeIrq() = 0;
+  virtual std::shared_ptr<InterruptCount> Interrupts() = 0;
 };
 
 // The driver: PCI configuration space and board attach. PCI handles are the 16-bit

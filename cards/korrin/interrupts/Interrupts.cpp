@@ -1,6 +1,5 @@
 #include "cards/korrin/interrupts/Interrupts.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "cards/korrin/interrupts/IrqMachinery.h"
@@ -11,24 +10,6 @@ namespace orvale::korrin {
 namespace {
 
 constexpr std::uint32_t kFieldBit = 0x100;
-
-// Keeps `worker` among the stopped ones until it is joined.
-void StopWorker(Library& lib, std::unique_ptr<IrqMachinery> worker) {
-  worker->RequestStop();
-  lib.stoppedWorkers.push_back({++lib.workersStopped, std::move(worker)});
-}
-
-bool AnyStoppedRunning(const Library& lib) {
-  return std::ranges::any_of(lib.stoppedWorkers, [](const auto& s) { return !s.worker->Ended(); });
-}
-
-// Before a worker may start: a stopped worker that still waits for the board's event would
-// lose the wake that stops it to the new one, and wait on. The gate is open meanwhile. A
-// worker waits for none, but the worker it may have stopped is its own, in its callback,
-// not waiting.
-void WaitForStoppedWorkers(Library& lib) {
-  while (!IrqMachinery::OnAnyWorker() && AnyStoppedRunning(lib)) JoinStoppedWorkers(lib);
-}
 
 std::uint32_t SourceBit(const BoardSettings& s, std::int32_t source) {
   if (source == 0) return kFieldBit;
@@ -59,7 +40,6 @@ void SwitchSource(Library& lib, std::int32_t source, std::int32_t argument, bool
 
 std::int32_t EnableIrq(Library& lib, std::int32_t source, std::int32_t argument, std::int32_t type,
                        KR_IrqCallback callback) {
-  if (type == 1) WaitForStoppedWorkers(lib);
   if (!lib.Live().Located() || (source != 0 && source != 2) || type < 0 || type > 3) return kFail;
   if (type == 1 && callback == nullptr) return kFail;
   BoardSession& session = *lib.Live().resources.session;
@@ -72,24 +52,22 @@ std::int32_t EnableIrq(Library& lib, std::int32_t source, std::int32_t argument,
       SwitchSource(lib, source, argument, false);
       return kOk;
     case 1: {
-      // In a forked child the parent's worker is not there to take the callback.
-      if (worker && worker->ThreadLost()) RetireWorker(lib, std::move(worker));
-      const bool swapped = worker != nullptr;
-      if (swapped) {
-        worker->SetCallback(callback);
-      } else {
-        worker = std::make_unique<IrqMachinery>(session.Device(), callback);
-      }
+      // In the child of a fork the worker's thread is the parent's: the session gets one
+      // of its own.
+      if (worker && worker->Ended()) worker.reset();
+      if (!worker) worker = std::make_unique<IrqMachinery>(session.Device().Interrupts());
+      worker->SetCallback(callback);
       SwitchSource(lib, source, argument, true);
-      // Last, as they wait outside the gate: the old callback is not running once this
-      // returns, and workers that stopped themselves are joined.
-      if (swapped) worker->WaitOutCallback(lib.Gate());
-      JoinStoppedWorkers(lib);
+      // Last, as it waits outside the gate, where the session may go.
+      worker->WaitOutCallback(lib.Gate());
       return kOk;
     }
     default:
       SwitchSource(lib, source, argument, false);
-      RetireWorker(lib, std::move(worker));
+      if (worker) {
+        worker->SetCallback(nullptr);
+        worker->WaitOutCallback(lib.Gate());
+      }
       return kOk;
   }
 }
@@ -118,63 +96,25 @@ void SwitchInterruptsOff(Library& lib) {
 }
 
 void RetireWorker(Library& lib, std::unique_ptr<IrqMachinery> worker) {
-  if (worker) StopWorker(lib, std::move(worker));
-  auto& stopped = lib.stoppedWorkers;
-  // A worker waits for no worker, its own or another: two workers each waiting for the
-  // other would wait for ever. A thread that is no worker waits for every worker stopped
-  // so far to end, with the gate open: a callback still running may be calling in. They
-  // stay on the list meanwhile, so a fork knows every worker that may still be waiting.
-  if (!IrqMachinery::OnAnyWorker()) {
-    const std::uint64_t upTo = lib.workersStopped;
-    for (;;) {
-      const std::uint32_t ends = IrqMachinery::EndsSoFar();
-      const bool running = std::ranges::any_of(
-          stopped, [&](const Library::StoppedWorker& s) { return s.number <= upTo && !s.worker->Ended(); });
-      if (!running) break;
-      lib.Gate().WaitOutside([&] { IrqMachinery::WaitForAnEndAfter(ends); });
-    }
+  if (worker) {
+    worker->End();
+    lib.endedWorkers.push_back(std::move(worker));
   }
-  // Whoever is inside joins the workers that have ended, a worker too: a callback that
-  // restarts its own worker again and again leaves no thread behind.
-  std::erase_if(stopped, [](Library::StoppedWorker& s) {
-    if (!s.worker->Ended()) return false;
-    s.worker->Join();
-    return true;
+  JoinEndedWorkers(lib);
+}
+
+void JoinEndedWorkers(Library& lib) {
+  auto& ended = lib.endedWorkers;
+  // Threads that have ended (or are not in this process) are let go of on any thread.
+  std::erase_if(ended, [](const std::unique_ptr<IrqMachinery>& w) { return w->Ended(); });
+  if (ended.empty() || IrqMachinery::OnAnyWorker()) return;
+  // The others may run a callback that is calling in: each is taken off the list by the
+  // one thread that waits for it.
+  std::vector<std::unique_ptr<IrqMachinery>> joining = std::move(ended);
+  ended.clear();
+  lib.Gate().WaitOutside([&] {
+    for (auto& w : joining) w->Join();
   });
-}
-
-void JoinStoppedWorkers(Library& lib) { RetireWorker(lib, nullptr); }
-
-WorkersPaused PauseWorkers(Library& lib) {
-  WorkersPaused paused;
-  if (IrqMachinery::OnAnyWorker()) {
-    paused.all = false;
-    return paused;
-  }
-  // Joining lets other calls in, and they may start workers: until none runs.
-  for (;;) {
-    std::vector<BoardState*> boards{&lib.Live()};
-    for (auto& copy : lib.Copies()) boards.push_back(copy.get());
-    bool any = !lib.stoppedWorkers.empty();
-    for (BoardState* board : boards) {
-      const auto& session = board->resources.session;
-      if (!session || !session->Worker()) continue;
-      paused.running.emplace_back(session, session->Worker()->Callback());
-      StopWorker(lib, std::move(session->Worker()));
-      any = true;
-    }
-    if (!any) return paused;
-    JoinStoppedWorkers(lib);
-  }
-}
-
-void ResumeWorkers(Library& lib, WorkersPaused paused) {
-  for (auto& [session, callback] : paused.running) {
-    // Only a board that is still held, by a record that has not started a worker since.
-    bool held = lib.Live().resources.session == session;
-    for (auto& copy : lib.Copies()) held = held || copy->resources.session == session;
-    if (held && !session->Worker()) session->Worker() = std::make_unique<IrqMachinery>(session->Device(), callback);
-  }
 }
 
 }  // namespace orvale::korrin

@@ -2,104 +2,127 @@
 
 #include <unistd.h>
 
-#include <functional>
+#include <optional>
+#include <system_error>
+#include <vector>
 
 namespace orvale::korrin {
+
+// Shared by the machinery and its thread.
+struct IrqMachinery::Worker {
+  std::shared_ptr<InterruptCount> interrupts;
+  std::uint32_t seenAtStart = 0;
+  std::atomic<KR_IrqCallback> callback{nullptr};
+  // The count when a callback was set where there was none: interrupts up to it are not
+  // that callback's.
+  std::atomic<std::uint32_t> armedAt{0};
+  std::atomic<std::uint32_t> calls{0};  // odd while a callback runs
+  std::atomic<bool> started{false};     // the thread runs and goes to wait
+  std::atomic<bool> ended{false};       // the last thing the thread does
+  std::shared_ptr<Worker> self;         // the thread's own hold, given up as it ends
+};
+
 namespace {
 
-// The worker looks at its stop flag at least this often, even without a wake-up.
-constexpr std::uint32_t kWaitSliceMs = 100;
-
 thread_local bool t_onWorker = false;
-// Counts the workers that have ended; never torn down.
-constinit std::atomic<std::uint32_t> g_ends{0};
+
+// In the child of a fork: the workers whose threads stayed in the parent, kept as they
+// were found and never freed (only the gone thread would have given them up).
+void KeepLost(std::shared_ptr<void> worker) {
+  static auto* const kept = new std::vector<std::shared_ptr<void>>;
+  kept->push_back(std::move(worker));
+}
 
 }  // namespace
 
-IrqMachinery::IrqMachinery(DeviceSession& session, KR_IrqCallback callback)
-    : session_(session), shared_(std::make_shared<Shared>()), process_(::getpid()) {
-  shared_->callback.store(callback);
-  thread_ = std::thread(&IrqMachinery::Run, std::ref(session), shared_);
-  shared_->ready.wait();
+IrqMachinery::IrqMachinery(std::shared_ptr<InterruptCount> interrupts)
+    : worker_(std::make_shared<Worker>()), process_(::getpid()) {
+  worker_->seenAtStart = interrupts->Raised();
+  worker_->interrupts = std::move(interrupts);
+  worker_->self = worker_;
+  // A thread of the C library's own: nothing the thread alone holds sits on the heap, so
+  // a child of a fork, which has not got the thread, finds everything it held reachable.
+  const int error = pthread_create(&thread_, nullptr, &Run, worker_.get());
+  if (error != 0) {
+    worker_->self.reset();
+    throw std::system_error(error, std::generic_category(), "interrupt worker");
+  }
+  joinable_ = true;
+  // A thread not yet running would take the first interrupts late, all in one call.
+  worker_->started.wait(false);
 }
 
 IrqMachinery::~IrqMachinery() {
-  RequestStop();
-  if (!thread_.joinable()) return;
-  if (ThreadLost()) {
-    Abandon();
-  } else if (OnAnyWorker() && !Ended()) {
-    // Stopped and woken, it ends alone, touching only the state it shares.
-    thread_.detach();
+  if (joinable_ && ThreadLost()) {
+    // Its count stays the session's: the child's own worker may wait on it.
+    KeepLost(std::move(worker_));
+    return;
+  }
+  End();
+  if (!joinable_) return;
+  if (OnAnyWorker() && !worker_->ended.load()) {
+    // A worker waits for no thread, not even its own: it ends alone, reading only what
+    // it owns.
+    pthread_detach(thread_);
   } else {
-    thread_.join();
+    pthread_join(thread_, nullptr);
   }
 }
 
 bool IrqMachinery::OnAnyWorker() { return t_onWorker; }
 
+void IrqMachinery::AfterForkInChild() { t_onWorker = false; }
+
 bool IrqMachinery::ThreadLost() const { return ::getpid() != process_; }
 
-void IrqMachinery::SetCallback(KR_IrqCallback callback) { shared_->callback.store(callback); }
+void IrqMachinery::SetCallback(KR_IrqCallback callback) {
+  Worker& w = *worker_;
+  if (callback != nullptr && w.callback.load() == nullptr) w.armedAt.store(w.interrupts->Raised());
+  w.callback.store(callback);
+}
 
 void IrqMachinery::WaitOutCallback(CallGate& gate) const {
   if (OnAnyWorker() || ThreadLost()) return;
-  // The shared state stays while this waits, whatever happens to the machinery.
-  const std::shared_ptr<Shared> shared = shared_;
-  gate.WaitOutside([&] { std::lock_guard passed(shared->running); });
+  // Held here, the state outlives the machinery, which may go while the gate is open.
+  const std::shared_ptr<Worker> w = worker_;
+  const std::uint32_t calls = w->calls.load();
+  if (calls % 2 == 0) return;
+  gate.WaitOutside([&] { w->calls.wait(calls); });
 }
 
-void IrqMachinery::RequestStop() {
-  if (shared_->stop.exchange(true)) return;
-  // Inside the callback the worker is not waiting; waking it would only leave a signal
-  // for the next worker on this board. A lost thread waits on nothing here.
-  if (!OnWorker() && !ThreadLost()) session_.WakeIrq();
+void IrqMachinery::End() {
+  worker_->callback.store(nullptr);
+  worker_->interrupts->Close();
 }
 
-bool IrqMachinery::Ended() const { return ThreadLost() || shared_->ended.load(std::memory_order_acquire); }
-
-std::uint32_t IrqMachinery::EndsSoFar() { return g_ends.load(std::memory_order_acquire); }
-
-void IrqMachinery::WaitForAnEndAfter(std::uint32_t ends) { g_ends.wait(ends, std::memory_order_acquire); }
+bool IrqMachinery::Ended() const { return ThreadLost() || worker_->ended.load(); }
 
 void IrqMachinery::Join() {
-  if (!thread_.joinable() || (OnAnyWorker() && !Ended())) return;
-  if (ThreadLost()) {
-    Abandon();
-  } else {
-    thread_.join();
-  }
+  if (!joinable_ || ThreadLost() || (OnAnyWorker() && !worker_->ended.load())) return;
+  pthread_join(thread_, nullptr);
+  joinable_ = false;
 }
 
-void IrqMachinery::Abandon() {
-  // Neither joinable nor detachable here; the handle is left as it is.
-  new std::thread(std::move(thread_));
-}
-
-void IrqMachinery::Run(DeviceSession& session, std::shared_ptr<Shared> shared) {
+void* IrqMachinery::Run(void* state) {
+  Worker& w = *static_cast<Worker*>(state);
   t_onWorker = true;
-  CallBackUntilStopped(session, *shared);
-  // Whoever joins this thread now waits for nothing more of it.
-  shared->ended.store(true, std::memory_order_release);
-  g_ends.fetch_add(1, std::memory_order_release);
-  g_ends.notify_all();
-}
-
-void IrqMachinery::CallBackUntilStopped(DeviceSession& session, Shared& shared) {
-  const std::function<void()> parked = [&] { shared.ready.count_down(); };
-  bool first = true;
-  // The session is used only while not stopped: a stop comes before the session goes.
-  while (!shared.stop.load()) {
-    const bool signalled = session.WaitIrq(kWaitSliceMs, first ? parked : std::function<void()>());
-    first = false;
-    if (shared.stop.load()) break;
-    if (!signalled) continue;
-    std::lock_guard running(shared.running);
-    const KR_IrqCallback callback = shared.callback.load();
-    if (!shared.stop.load() && callback != nullptr) callback();
+  w.started.store(true);
+  w.started.notify_all();
+  std::uint32_t seen = w.seenAtStart;
+  while (const std::optional<std::uint32_t> raised = w.interrupts->WaitPast(seen)) {
+    seen = *raised;
+    w.calls.fetch_add(1);
+    // The callback first: a start stores the count it arms at before the callback.
+    const KR_IrqCallback callback = w.callback.load();
+    const std::uint32_t armedAt = w.armedAt.load();
+    if (callback != nullptr && static_cast<std::int32_t>(seen - armedAt) > 0) callback();
+    w.calls.fetch_add(1);
+    w.calls.notify_all();
   }
-  // A stop before the first wait: the start is not left waiting.
-  if (first) shared.ready.count_down();
+  // Whoever joins the thread now waits for nothing more of it, and the machinery may go.
+  const std::shared_ptr<Worker> hold = std::move(w.self);
+  w.ended.store(true);
+  return nullptr;
 }
 
 }  // namespace orvale::korrin

@@ -1,85 +1,74 @@
 #pragma once
-// The worker that waits for a board's interrupt event and calls the caller's callback.
-// Its board session owns it. Stopping is two steps: RequestStop, after which no new
-// callback starts, and Join once the thread has ended. Only a thread that is no worker
-// waits for a thread to end: a worker never waits for a worker, its own or another, but
-// it may join one that has ended already (so a callback that restarts its own worker
-// leaves no thread behind). A stop asked from inside the callback takes effect once the
-// callback returns; until then the worker touches nothing but the state it shares with
-// this object, so the session may go meanwhile.
+// The interrupt machinery of one board session: a worker thread that waits for the
+// board's interrupts and calls the caller's callback. The session makes it at the first
+// start and ends it as the session ends; in between a start only sets the callback and a
+// stop only clears it. So a callback that stops and starts interrupts again, its own
+// board's or another's, never ends, wakes or waits for a thread.
 //
-// In the child of a fork the worker's thread does not exist: a machinery there neither
-// wakes nor joins it, and leaves it behind.
+// The worker waits for the board's interrupt count to move past the count it has
+// answered, and makes one call each time it does: nothing but an interrupt makes a call,
+// and a callback set by a start is called only for interrupts raised after the start.
+//
+// What the worker reads (the count, the callback, its own state) it owns together with
+// the machinery, so the session, the library or the whole process may be torn down on
+// any thread, a callback's included, while the worker runs: it reads nothing they free.
+// Its state is atomics only and it holds no lock: in the child of a fork, whatever the
+// worker was doing, the state is whole, and the child, which has no such thread, keeps
+// it and never waits for it.
+#include <pthread.h>
 #include <sys/types.h>
 
 #include <atomic>
 #include <cstdint>
-#include <latch>
 #include <memory>
-#include <mutex>
-#include <thread>
 
-#include "cards/korrin/session/CallGate.h"
 #include "cards/korrin/hardware/DeviceAccess.h"
+#include "cards/korrin/session/CallGate.h"
 #include "korrin32.h"
 
 namespace orvale::korrin {
 
 class IrqMachinery {
  public:
-  // Returns once the worker waits for its first interrupt: an interrupt from then on
-  // reaches the callback.
-  IrqMachinery(DeviceSession& session, KR_IrqCallback callback);
-  // Stops the worker and joins it; on a worker (a session nobody ended, let go from a
-  // callback) it leaves the thread to end alone.
+  // Starts the worker, with no callback yet, and returns once its thread runs. Throws
+  // std::system_error when no thread can be made.
+  explicit IrqMachinery(std::shared_ptr<InterruptCount> interrupts);
+  // Ends the worker and joins it; on a worker's thread (a teardown from inside a
+  // callback) a worker that has not ended is left to end alone.
   ~IrqMachinery();
   IrqMachinery(const IrqMachinery&) = delete;
   IrqMachinery& operator=(const IrqMachinery&) = delete;
 
-  // Calls `callback` from the next interrupt on.
+  // From now on interrupts call `callback`; null: no more calls start. A callback set
+  // where there was none is called only for interrupts raised after this.
   void SetCallback(KR_IrqCallback callback);
-  KR_IrqCallback Callback() const { return shared_->callback.load(); }
-  // Returns once no callback is running that began before this call, waiting outside
-  // `gate`: that callback may be calling in. On a worker it returns at once.
+  // Returns once the callback that runs now, if any, has returned, waiting outside
+  // `gate` (it may be calling in). At once on a worker's thread, which waits for no
+  // callback, and in the child of a fork.
   void WaitOutCallback(CallGate& gate) const;
 
-  void RequestStop();
-  // True once the thread has stopped and waits on nothing any more (or is lost to a fork).
+  // Ends the worker's wait for good and clears the callback: the thread ends once a
+  // callback that runs has returned.
+  void End();
+  // True once the thread has ended, or is not in this process (the child of a fork).
   bool Ended() const;
-  // How many worker threads of the process have ended so far, and a wait until more
-  // have (only on a thread that is no worker). Waiting on these holds nothing of any
-  // machinery, so another thread may join and free them meanwhile, and a fork leaves the
-  // child nothing owned by a thread it does not have.
-  static std::uint32_t EndsSoFar();
-  static void WaitForAnEndAfter(std::uint32_t ends);
-  // Joins the thread: on a worker only once Ended() (else nothing), on any other thread
-  // waiting for it to end. Only one thread at a time may join a machinery.
+  // Waits for the thread to end (on a worker's thread, only a thread that has ended).
   void Join();
-  // True on this machinery's worker thread (inside its callback).
-  bool OnWorker() const { return std::this_thread::get_id() == thread_.get_id(); }
-  // True on any interrupt worker's thread.
+
+  // True on any interrupt worker's thread (inside a callback).
   static bool OnAnyWorker();
-  // True in the child of a fork: the worker's thread is not in this process.
-  bool ThreadLost() const;
+  // In the child of a fork, on its one thread, which is no worker there even when the
+  // fork came from inside a callback.
+  static void AfterForkInChild();
 
  private:
-  // What the worker reads after a callback returns: owned by both, so it outlives a
-  // machinery that is gone before its thread has ended.
-  struct Shared {
-    std::latch ready{1};
-    std::atomic<bool> stop{false};
-    std::mutex running;  // held while the callback runs
-    std::atomic<KR_IrqCallback> callback{nullptr};
-    std::atomic<bool> ended{false};  // the last thing the thread does
-  };
-  static void Run(DeviceSession& session, std::shared_ptr<Shared> shared);
-  static void CallBackUntilStopped(DeviceSession& session, Shared& shared);
-  // Gives up the thread without joining it (it is not in this process).
-  void Abandon();
+  struct Worker;
+  static void* Run(void* worker);
+  bool ThreadLost() const;
 
-  DeviceSession& session_;
-  std::shared_ptr<Shared> shared_;
-  std::thread thread_;
+  std::shared_ptr<Worker> worker_;
+  pthread_t thread_{};
+  bool joinable_ = false;
   pid_t process_;
 };
 

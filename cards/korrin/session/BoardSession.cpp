@@ -14,9 +14,10 @@ BoardSession::BoardSession(std::unique_ptr<DeviceSession> device, int index)
     : device_(std::move(device)), index_(index) {}
 
 BoardSession::~BoardSession() {
-  // Only a session nobody ended gets here with a worker; the machinery stops it.
-  worker_.reset();
+  // Only a session nobody ended gets here with a worker.
+  if (worker_) worker_->End();
   Release();
+  worker_.reset();
 }
 
 bool BoardSession::MakeDmaArea() {

@@ -5,10 +5,11 @@
 // record between multi-board slots moves only the pointer. A call that waits on the
 // board keeps it too, to see whether the board was let go while it waited.
 //
-// The session ends in one order: the worker stops (and is joined by a thread other than
-// its own), then locked buffers are unlocked, the DMA area is unlocked and freed, and
-// the board is detached. EndSession (Startup.h) does the first step with the library's
-// gate, Release the rest; a session destroyed without both does them itself.
+// The session ends in one order: the worker calls back no more, then locked buffers are
+// unlocked, the DMA area is unlocked and freed, and the board is detached; the worker,
+// which reads nothing of the session, is joined afterwards by a thread other than its
+// own. EndSession (Startup.h) does it with the library's gate; a session destroyed
+// without it does it itself.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -52,11 +53,11 @@ class BoardSession {
   DmaArea* Dma() { return dmaArea_.get(); }
   LockRows& Locks() { return locks_; }
 
-  // The worker that calls the caller back, while one runs for this board.
+  // The worker that calls the caller back, made at the first start of interrupts.
   std::unique_ptr<IrqMachinery>& Worker() { return worker_; }
 
   // Unlocks the locked buffers, unlocks and frees the DMA area, and detaches; nothing
-  // above may be used afterwards. The worker must be stopped first.
+  // above may be used afterwards.
   void Release();
 
  private:

@@ -61,7 +61,7 @@ void Library::CleanUpAll() {
   std::lock_guard inside(*gate_);
   for (auto& copy : copies_) CleanupOther(*this, *copy);
   Cleanup(*this);
-  JoinStoppedWorkers(*this);
+  JoinEndedWorkers(*this);
 }
 
 void Library::LetOthersIn() {

@@ -138,14 +138,8 @@ class Library {
   std::map<std::thread::id, SharedHook> sharedHooks;
   // Makes the next buffer allocation of the auto-window or auto-blit fail (tests).
   bool allocationFails = false;
-  // Interrupt workers stopped and not joined yet, those being waited for included (see
-  // RetireWorker), numbered in the order they were stopped.
-  struct StoppedWorker {
-    std::uint64_t number = 0;
-    std::unique_ptr<IrqMachinery> worker;
-  };
-  std::vector<StoppedWorker> stoppedWorkers;
-  std::uint64_t workersStopped = 0;
+  // Interrupt workers of sessions let go, not joined yet (see RetireWorker).
+  std::vector<std::unique_ptr<IrqMachinery>> endedWorkers;
 
   // Lets every board go: interrupt workers stopped and joined (outside the gate),
   // locks released, boards detached. The destructor does it too.

@@ -177,8 +177,8 @@ std::int32_t Init(Library& lib) {
 
 std::int32_t Cleanup(Library& lib) {
   EndSession(lib, LetGo(lib));
-  // Workers a callback stopped, even on a board let go before, end with the clean-up.
-  JoinStoppedWorkers(lib);
+  // Workers of boards let go from a callback before are joined with the clean-up.
+  JoinEndedWorkers(lib);
   return kOk;
 }
 
@@ -214,9 +214,12 @@ void CleanupOther(Library& lib, BoardState& board) { EndSession(lib, LetGoOther(
 
 void EndSession(Library& lib, std::shared_ptr<BoardSession> session) {
   if (!session) return;
-  // The worker waits on the attach: it is stopped and joined before the attach goes.
-  RetireWorker(lib, std::move(session->Worker()));
+  // The worker reads nothing of the session: it calls back no more from here on, and is
+  // joined once the board has been let go.
+  std::unique_ptr<IrqMachinery> worker = std::move(session->Worker());
+  if (worker) worker->End();
   session->Release();
+  RetireWorker(lib, std::move(worker));
 }
 
 }  // namespace orvale::korrin

@@ -20,6 +20,7 @@ class SimSession final : public DeviceSession {
   SimSession(SimBoard& machine, SimCard& card) : machine_(machine), card_(card) {
     card_.attached = true;
     ++card_.attachCount;
+    card_.interrupts = std::make_shared<SimInterruptCount>();
   }
   ~SimSession() override {
     for (const auto& [handle, pages] : card_.locks) {
@@ -27,6 +28,8 @@ class SimSession final : public DeviceSession {
     }
     card_.locks.clear();
     card_.driverIrqSources = 0;
+    card_.interrupts->Close();
+    card_.interrupts.reset();
     card_.attached = false;
     --card_.attachCount;
   }
@@ -82,10 +85,7 @@ class SimSession final : public DeviceSession {
     return true;
   }
   bool ClearIrq(int) override { return true; }
-  bool WaitIrq(std::uint32_t timeoutMs, const std::function<void()>& waiting) override {
-    return card_.WaitIrq(timeoutMs, waiting);
-  }
-  void WakeIrq() override { card_.irqEvent->Signal(); }
+  std::shared_ptr<InterruptCount> Interrupts() override { return card_.interrupts; }
 
  private:
   SimBoard& machine_;
@@ -152,7 +152,7 @@ std::optional<std::uint32_t> SimBoard::ReadConfigDword(std::uint16_t handle, int
 bool SimBoard::WriteConfigDword(std::uint16_t handle, int reg, std::uint32_t value) {
   const auto it = config_.find(handle);
   if (it == config_.end() || reg < 0 || reg > 252 || reg % 4 != 0) return false;
-  pciWrites_.push_back({handle, reg, value, 4});
+  pciWrites_.Add({handle, reg, value, 4});
   std::memcpy(it->second.data() + reg, &value, 4);
   return true;
 }
@@ -166,7 +166,7 @@ std::optional<std::uint8_t> SimBoard::ReadConfigByte(std::uint16_t handle, int r
 bool SimBoard::WriteConfigByte(std::uint16_t handle, int reg, std::uint8_t value) {
   const auto it = config_.find(handle);
   if (it == config_.end() || reg < 0 || reg > 255) return false;
-  pciWrites_.push_back({handle, reg, value, 1});
+  pciWrites_.Add({handle, reg, value, 1});
   it->second[reg] = value;
   return true;
 }
@@ -174,6 +174,12 @@ bool SimBoard::WriteConfigByte(std::uint16_t handle, int reg, std::uint8_t value
 int SimBoard::Attached() const {
   int n = 0;
   for (const auto& card : cards_) n += card->attachCount;
+  return n;
+}
+
+int SimBoard::InterruptWaiters() const {
+  int n = 0;
+  for (const auto& card : cards_) n += card->InterruptWaiting() ? 1 : 0;
   return n;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cards/korrin/hardware/DeviceAccess.h"
+#include "cards/korrin/sim/RecentLog.h"
 #include "cards/korrin/sim/SimCard.h"
 #include "cards/korrin/sim/SimMemory.h"
 #include "platform/clock/VirtualClock.h"
@@ -60,10 +61,14 @@ class SimBoard final : public DeviceAccess {
   std::uint16_t CardHandle(int index) const;
   std::uint16_t DisplayHandle() const { return kDisplayHandle; }
   std::array<std::uint8_t, 256>& ConfigSpace(std::uint16_t handle) { return config_.at(handle); }
-  const std::vector<PciWrite>& PciWrites() const { return pciWrites_; }
-  // Attaches currently held, over all boards; locks currently held.
+  // The recent configuration-space writes (see RecentLog).
+  std::vector<PciWrite> PciWrites() const { return pciWrites_.All(); }
+  std::uint64_t PciWriteCount() const { return pciWrites_.Count(); }
+  // Attaches currently held, over all boards; locks currently held; threads waiting for
+  // interrupts.
   int Attached() const;
   std::size_t Locks() const;
+  int InterruptWaiters() const;
 
  private:
   friend class SimSession;
@@ -75,7 +80,7 @@ class SimBoard final : public DeviceAccess {
   std::vector<std::uint8_t> frameBuffer_;
   std::vector<std::unique_ptr<SimCard>> cards_;
   std::map<std::uint16_t, std::array<std::uint8_t, 256>> config_;
-  std::vector<PciWrite> pciWrites_;
+  RecentLog<PciWrite> pciWrites_;
   std::uint32_t nextLockHandle_ = 1;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // One simulated Korrin board: its SAA7146 registers, the I2C devices, the local bus,
 // the camera on its inputs, its DMA buffer, and the driver-side state of its attach
-// (locks and the interrupt event).
+// (locks and the interrupt count).
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "cards/korrin/sim/SimController.h"
 #include "cards/korrin/sim/SimEeprom.h"
 #include "cards/korrin/sim/SimI2c.h"
+#include "cards/korrin/sim/SimInterruptCount.h"
 #include "cards/korrin/sim/SimLocalBus.h"
 #include "cards/korrin/sim/SimMemory.h"
 #include "cards/korrin/sim/SimProgram.h"
@@ -86,15 +87,12 @@ class SimCard {
   bool attached = false;
   int attachCount = 0;
   std::map<std::uint32_t, std::vector<std::uint32_t>> locks;  // handle -> pages
-  std::unique_ptr<WakeEvent> irqEvent;
+  std::shared_ptr<SimInterruptCount> interrupts;  // the attach's, while attached
   std::atomic<std::uint32_t> driverIrqSources{0};  // sources the driver signals for
-  // Signals the interrupt event when an enabled interrupt is pending. A real board's
-  // next field is milliseconds away, time enough for the interrupt thread to wake; on
-  // virtual time the board instead waits (a bounded real time) until a thread that
-  // waits on the event has taken the signal.
+  // Counts an interrupt when an enabled one is pending.
   void SignalIrqIfPending();
-  // The interrupt thread's wait on the event.
-  bool WaitIrq(std::uint32_t timeoutMs, const std::function<void()>& waiting);
+  // True while a thread waits for this board's interrupts.
+  bool InterruptWaiting() const { return interrupts && interrupts->Waiting(); }
 
  private:
   void OnWrite(std::uint32_t offset, std::uint32_t value);
@@ -125,8 +123,6 @@ class SimCard {
   std::uint64_t fields_ = 0;
   std::uint64_t fieldNumber_ = 0;
   std::optional<VirtualClock::EventId> fieldEvent_;
-  std::atomic<int> irqWaiters_{0};
-  std::atomic<std::uint64_t> irqTaken_{0};
 };
 
 }  // namespace orvale::korrin::sim

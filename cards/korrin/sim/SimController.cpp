@@ -14,7 +14,7 @@ bool SimController::Write(std::span<const std::uint8_t> bytes) {
   int reg = bytes[0];
   for (std::size_t i = 1; i < bytes.size(); ++i, ++reg) {
     const std::uint8_t value = bytes[i];
-    writes_.emplace_back(reg & 0xFF, value);
+    writes_.Add({reg & 0xFF, value});
     registers_[reg & 0xFF] = value;
     if (reg == 1) count_ = value;
     if (reg == 0) Execute(value == 214 ? 214 : value);
@@ -31,7 +31,7 @@ std::optional<std::uint8_t> SimController::Read() {
 
 std::vector<int> SimController::CommandCodes() const {
   std::vector<int> codes;
-  for (const auto& c : commands_) codes.push_back(c.command);
+  for (const auto& c : Commands()) codes.push_back(c.command);
   return codes;
 }
 
@@ -40,7 +40,7 @@ void SimController::Execute(int command) {
   std::vector<std::uint8_t> data;
   const int dataBytes = command == 3 ? count : 4;
   for (int i = 0; i < dataBytes && 6 + i < 256; ++i) data.push_back(registers_[6 + i]);
-  commands_.push_back({command, count, data, now_()});
+  commands_.Add({command, count, data, now_()});
   answers_.clear();
   switch (command) {
     case 0:
@@ -56,7 +56,7 @@ void SimController::Execute(int command) {
       break;
     }
     case 3:
-      serialOut.insert(serialOut.end(), data.begin(), data.end());
+      for (const std::uint8_t byte : data) serialOut_.Add(byte);
       answers_.push_back(static_cast<std::uint8_t>(count));
       break;
     case 6:

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "cards/korrin/sim/RecentLog.h"
 #include "cards/korrin/sim/SimI2c.h"
 
 namespace orvale::korrin::sim {
@@ -27,17 +28,18 @@ class SimController final : public SimI2cDevice {
   std::optional<std::uint8_t> Read() override;
 
   bool LineHigh() const;
-  const std::vector<ControllerCommandRecord>& Commands() const { return commands_; }
+  // The recent commands, register writes as (register, value), and bytes sent on its
+  // serial port (see RecentLog).
+  std::vector<ControllerCommandRecord> Commands() const { return commands_.All(); }
   std::vector<int> CommandCodes() const;
+  std::vector<std::pair<int, int>> RegisterWrites() const { return writes_.All(); }
+  std::vector<std::uint8_t> SerialOut() const { return serialOut_.All(); }
   std::array<std::uint8_t, 256>& Registers() { return registers_; }
-  // Every register write as (register, value).
-  const std::vector<std::pair<int, int>>& RegisterWrites() const { return writes_; }
 
   std::uint8_t status = 20;                   // sequencer status byte (command 0)
   std::uint32_t busyMs = 1;                   // how long the line stays high
   bool stuckBusy = false;                     // the line never falls
   std::deque<std::uint8_t> serialIn;          // bytes its serial port has received
-  std::vector<std::uint8_t> serialOut;        // bytes it has sent
   std::optional<std::uint8_t> reportCount;    // a wrong byte count for command 2
   // The switch state byte at a time (command 6).
   std::function<std::uint8_t(std::uint32_t timeMs)> switchState = [](std::uint32_t) { return 0; };
@@ -48,8 +50,9 @@ class SimController final : public SimI2cDevice {
   void Execute(int command);
   TimeSource now_;
   std::array<std::uint8_t, 256> registers_{};
-  std::vector<std::pair<int, int>> writes_;
-  std::vector<ControllerCommandRecord> commands_;
+  RecentLog<std::pair<int, int>> writes_;
+  RecentLog<ControllerCommandRecord> commands_;
+  RecentLog<std::uint8_t> serialOut_;
   std::deque<std::uint8_t> answers_;
   std::optional<std::uint32_t> busySince_;
   int count_ = 1;

@@ -16,7 +16,7 @@ std::optional<std::uint8_t> SimRegisterFile::Read() { return registers_[pointer_
 
 void SimRegisterFile::OnWrite(int reg, std::uint8_t value) {
   registers_[reg] = value;
-  log_.emplace_back(reg, value);
+  log_.Add({reg, value});
 }
 
 void SimI2cEngine::Attach(std::uint8_t address8, SimI2cDevice* device) {
@@ -28,7 +28,7 @@ void SimI2cEngine::Detach(std::uint8_t address8) { devices_.erase(address8 & 0xF
 std::pair<std::uint32_t, bool> SimI2cEngine::Run(std::uint32_t word) {
   // Bytes 3, 2, 1 of the word, each with a two-bit attribute at bits 7-6, 5-4, 3-2:
   // 3 start (an address byte), 2 continue, 1 stop, 0 nothing.
-  const std::size_t index = transfers_.size();
+  const std::size_t index = transfers_.Count();
   SimI2cDevice* device = nullptr;
   bool reading = false;
   bool ok = true;
@@ -53,7 +53,7 @@ std::pair<std::uint32_t, bool> SimI2cEngine::Run(std::uint32_t word) {
     }
   }
   if (ok && device != nullptr && !reading) ok = device->Write(written);
-  transfers_.push_back({word, ok});
+  transfers_.Add({word, ok});
   return {result, ok};
 }
 

@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "cards/korrin/sim/RecentLog.h"
+
 namespace orvale::korrin::sim {
 
 // One device at a 7-bit address. A write carries the bytes after the address; a read
@@ -19,20 +21,20 @@ class SimI2cDevice {
   virtual std::optional<std::uint8_t> Read() = 0;
 };
 
-// A device with 256 byte registers and an address pointer; every write is logged.
+// A device with 256 byte registers and an address pointer; its writes are logged.
 class SimRegisterFile : public SimI2cDevice {
  public:
   bool Write(std::span<const std::uint8_t> bytes) override;
   std::optional<std::uint8_t> Read() override;
   std::array<std::uint8_t, 256>& Registers() { return registers_; }
-  // (register, value) of every register write, in order.
-  const std::vector<std::pair<int, int>>& Log() const { return log_; }
+  // (register, value) of the recent register writes (see RecentLog), in order.
+  std::vector<std::pair<int, int>> Log() const { return log_.All(); }
 
  protected:
   virtual void OnWrite(int reg, std::uint8_t value);
   std::array<std::uint8_t, 256> registers_{};
   std::uint8_t pointer_ = 0;
-  std::vector<std::pair<int, int>> log_;
+  RecentLog<std::pair<int, int>> log_;
 };
 
 struct I2cTransfer {
@@ -56,11 +58,13 @@ class SimI2cEngine {
   // This many uploads leave the busy bit set until the engine is aborted.
   int stuckBusyUploads = 0;
 
-  const std::vector<I2cTransfer>& Transfers() const { return transfers_; }
+  // The recent transfers (see RecentLog).
+  std::vector<I2cTransfer> Transfers() const { return transfers_.All(); }
+  std::uint64_t TransferCount() const { return transfers_.Count(); }
 
  private:
   std::map<std::uint8_t, SimI2cDevice*> devices_;
-  std::vector<I2cTransfer> transfers_;
+  RecentLog<I2cTransfer> transfers_;
 };
 
 }  // namespace orvale::korrin::sim

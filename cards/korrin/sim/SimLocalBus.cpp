@@ -6,7 +6,7 @@ namespace orvale::korrin::sim {
 
 void SimLocalBus::Write(std::uint32_t address, std::uint32_t value) {
   address &= 0xFFFF;
-  writes_.push_back({address, value});
+  writes_.Add({address, value});
   values_[address] = value;
   if (address == 0xF800) counterStart_ = now_();
   if (address == 0xF000 || address == 0xF001) TimingDevice(address, value);
@@ -21,7 +21,7 @@ void SimLocalBus::TimingDevice(std::uint32_t address, std::uint32_t value) {
   if (address == 0xF000) {
     timingLow_ = static_cast<int>(value & 0xFF);
   } else if (timingLow_ >= 0) {
-    timing_.emplace_back(timingRegister_, timingLow_ | static_cast<int>((value & 0xFF) << 8));
+    timing_.Add({timingRegister_, timingLow_ | static_cast<int>((value & 0xFF) << 8)});
     timingLow_ = -1;
   }
 }
@@ -47,7 +47,7 @@ std::uint32_t SimLocalBus::Value(std::uint32_t address) const {
 
 std::vector<std::uint32_t> SimLocalBus::WritesTo(std::uint32_t address) const {
   std::vector<std::uint32_t> values;
-  for (const auto& w : writes_) {
+  for (const auto& w : Writes()) {
     if (w.address == address) values.push_back(w.value);
   }
   return values;

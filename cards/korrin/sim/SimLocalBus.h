@@ -7,6 +7,8 @@
 #include <map>
 #include <vector>
 
+#include "cards/korrin/sim/RecentLog.h"
+
 namespace orvale::korrin::sim {
 
 struct LocalWrite {
@@ -26,10 +28,13 @@ class SimLocalBus {
   std::uint32_t Read(std::uint32_t address);
 
   std::uint32_t Value(std::uint32_t address) const;
-  const std::vector<LocalWrite>& Writes() const { return writes_; }
+  // The recent writes (see RecentLog), and the values written to one address among them.
+  std::vector<LocalWrite> Writes() const { return writes_.All(); }
+  std::uint64_t WriteCount() const { return writes_.Count(); }
+  std::vector<LocalWrite> WritesSince(std::uint64_t count) const { return writes_.Since(count); }
   std::vector<std::uint32_t> WritesTo(std::uint32_t address) const;
-  // (register, value) pairs the timing device took.
-  const std::vector<std::pair<int, int>>& TimingWrites() const { return timing_; }
+  // (register, value) pairs the timing device took, the recent ones.
+  std::vector<std::pair<int, int>> TimingWrites() const { return timing_.All(); }
 
   // What a read of 0xFC00 shows (the controller's ready line is bit 4).
   std::function<std::uint32_t()> statusBits = [] { return 0u; };
@@ -41,8 +46,8 @@ class SimLocalBus {
   void TimingDevice(std::uint32_t address, std::uint32_t value);
   TimeSource now_;
   std::map<std::uint32_t, std::uint32_t> values_;
-  std::vector<LocalWrite> writes_;
-  std::vector<std::pair<int, int>> timing_;
+  RecentLog<LocalWrite> writes_;
+  RecentLog<std::pair<int, int>> timing_;
   std::uint32_t counterStart_ = 0;
   int timingRegister_ = 0;
   int timingLow_ = -1;

@@ -35,18 +35,23 @@ bool SimMemory::DmaWrite(std::uint32_t address, const std::uint8_t* data, std::u
     std::memcpy(host, data, size);
     return true;
   }
-  faults_.push_back({address, size, what});
+  faults_.Add({address, size, what});
   return false;
 }
 
 void SimMemory::LogFault(std::uint32_t address, std::uint32_t size, const std::string& what) {
   std::lock_guard lock(mutex_);
-  faults_.push_back({address, size, what});
+  faults_.Add({address, size, what});
 }
 
 std::vector<BusFault> SimMemory::Faults() const {
   std::lock_guard lock(mutex_);
-  return faults_;
+  return faults_.All();
+}
+
+std::uint64_t SimMemory::FaultCount() const {
+  std::lock_guard lock(mutex_);
+  return faults_.Count();
 }
 
 std::uint32_t SimMemory::NewPageAddress() {

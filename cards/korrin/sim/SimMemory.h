@@ -1,13 +1,15 @@
 #pragma once
 // The simulated bus address space: which bus addresses reach which host memory (the
-// display frame buffer, the boards' DMA buffers, locked pages), and a log of every DMA
-// write that reached no registered memory.
+// display frame buffer, the boards' DMA buffers, locked pages), and a log of the DMA
+// writes that reached no registered memory (the recent ones: see RecentLog).
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "cards/korrin/sim/RecentLog.h"
 
 namespace orvale::korrin::sim {
 
@@ -32,6 +34,7 @@ class SimMemory {
                 const std::string& what);
   void LogFault(std::uint32_t address, std::uint32_t size, const std::string& what);
   std::vector<BusFault> Faults() const;
+  std::uint64_t FaultCount() const;
 
   std::uint32_t NewPageAddress();
 
@@ -43,7 +46,7 @@ class SimMemory {
   std::uint8_t* TranslateLocked(std::uint32_t address, std::uint32_t size);
   mutable std::mutex mutex_;
   std::map<std::uint32_t, Range> ranges_;
-  std::vector<BusFault> faults_;
+  RecentLog<BusFault> faults_;
   std::uint32_t nextPage_ = kLockedPagesBase;
 };
 

@@ -15,7 +15,7 @@ std::uint32_t SimRegisters::Read32(std::uint32_t offset) {
 void SimRegisters::Write32(std::uint32_t offset, std::uint32_t value) {
   std::lock_guard lock(mutex_);
   if (offset >= kSize || offset % 4 != 0) return;
-  log_.push_back({offset, value, now_ ? now_() : 0});
+  log_.Add({offset, value, now_ ? now_() : 0});
   std::uint32_t& word = words_[offset / 4];
   if (offset == saa::kMainControl1 || offset == saa::kMainControl2) {
     const std::uint32_t mask = value >> 16;
@@ -43,15 +43,21 @@ void SimRegisters::RaiseStatus(std::uint32_t bits) {
   words_[saa::kIrqStatus / 4] |= bits;
 }
 
-std::vector<RegisterWrite> SimRegisters::Writes() const {
+std::vector<RegisterWrite> SimRegisters::Writes() const { return WritesSince(0); }
+
+std::uint64_t SimRegisters::WriteCount() const {
   std::lock_guard lock(mutex_);
-  return log_;
+  return log_.Count();
+}
+
+std::vector<RegisterWrite> SimRegisters::WritesSince(std::uint64_t count) const {
+  std::lock_guard lock(mutex_);
+  return log_.Since(count);
 }
 
 std::vector<std::uint32_t> SimRegisters::WritesTo(std::uint32_t offset) const {
-  std::lock_guard lock(mutex_);
   std::vector<std::uint32_t> values;
-  for (const auto& w : log_) {
+  for (const auto& w : Writes()) {
     if (w.offset == offset) values.push_back(w.value);
   }
   return values;
@@ -64,7 +70,7 @@ std::size_t SimRegisters::ReadCount() const {
 
 void SimRegisters::ClearLog() {
   std::lock_guard lock(mutex_);
-  log_.clear();
+  log_.Clear();
   reads_ = 0;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cards/korrin/hardware/DeviceAccess.h"
+#include "cards/korrin/sim/RecentLog.h"
 
 namespace orvale::korrin::sim {
 
@@ -42,7 +43,11 @@ class SimRegisters final : public RegisterWindow {
   // Raises interrupt status bits (as hardware does).
   void RaiseStatus(std::uint32_t bits);
 
+  // The writes since the last ClearLog (the recent ones: see RecentLog), and the values
+  // written to one offset among them.
   std::vector<RegisterWrite> Writes() const;
+  std::uint64_t WriteCount() const;
+  std::vector<RegisterWrite> WritesSince(std::uint64_t count) const;
   std::vector<std::uint32_t> WritesTo(std::uint32_t offset) const;
   std::size_t ReadCount() const;
   void ClearLog();
@@ -51,7 +56,7 @@ class SimRegisters final : public RegisterWindow {
   TimeSource now_;
   mutable std::recursive_mutex mutex_;
   std::array<std::uint32_t, kSize / 4> words_{};
-  std::vector<RegisterWrite> log_;
+  RecentLog<RegisterWrite> log_;
   std::size_t reads_ = 0;
   WriteHook writeHook_;
   ReadHook readHook_;

@@ -64,7 +64,7 @@ std::uint8_t SimUart::ReadRegister(int reg) {
 }
 
 void SimUart::WriteRegister(int reg, std::uint8_t value) {
-  writes_.emplace_back(reg, value);
+  writes_.Add({reg, value});
   switch (reg) {
     case 0:
       mr_[mrPointer_] = value;
@@ -85,7 +85,7 @@ void SimUart::WriteRegister(int reg, std::uint8_t value) {
       break;
     }
     case 3:
-      if (txEnabled_ && !transmitterBlocked) sent_.push_back(value);
+      if (txEnabled_ && !transmitterBlocked) sent_.Add(value);
       break;
     case 4:
       acr_ = value;

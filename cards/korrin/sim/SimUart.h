@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "cards/korrin/sim/RecentLog.h"
 #include "cards/korrin/sim/SimI2c.h"
 
 namespace orvale::korrin::sim {
@@ -23,15 +24,16 @@ class SimUart {
 
   // A byte the peer sends, received at `timeMs`.
   void PeerSends(std::uint8_t byte, std::uint32_t timeMs = 0) { incoming_.emplace_back(timeMs, byte); }
-  const std::vector<std::uint8_t>& Sent() const { return sent_; }
+  // The bytes it sent, the recent ones (see RecentLog).
+  std::vector<std::uint8_t> Sent() const { return sent_.All(); }
   bool transmitterBlocked = false;
 
   std::uint8_t Mr1() const { return mr_[0]; }
   std::uint8_t Mr2() const { return mr_[1]; }
   std::uint8_t Csr() const { return csr_; }
   std::uint8_t Acr() const { return acr_; }
-  // Every register write as (register, value), in order.
-  const std::vector<std::pair<int, int>>& Writes() const { return writes_; }
+  // The recent register writes as (register, value), in order.
+  std::vector<std::pair<int, int>> Writes() const { return writes_.All(); }
   // Control bytes with a bank other than the UART's.
   std::size_t OtherBankStrobes() const { return otherBank_; }
 
@@ -59,8 +61,8 @@ class SimUart {
   std::uint8_t dataLatch_ = 0xFF;
   std::uint8_t dataLines_ = 0xFF;
   std::deque<std::pair<std::uint32_t, std::uint8_t>> incoming_;
-  std::vector<std::uint8_t> sent_;
-  std::vector<std::pair<int, int>> writes_;
+  RecentLog<std::uint8_t> sent_;
+  RecentLog<std::pair<int, int>> writes_;
   std::uint8_t mr_[2] = {0, 0};
   int mrPointer_ = 0;
   std::uint8_t csr_ = 0;

@@ -290,14 +290,14 @@ TEST(BadInputTest, EveryExportHasRowsOrHasNothingToRefuse) {
 
 struct BoardWrites {
   explicit BoardWrites(TestBoard& b)
-      : registers(b.Registers().Writes().size()),
-        local(b.Card().LocalBus().Writes().size()),
-        pci(b.sim.PciWrites().size()),
+      : registers(b.Registers().WriteCount()),
+        local(b.Card().LocalBus().WriteCount()),
+        pci(b.sim.PciWriteCount()),
         eeprom(b.Card().Eeprom().ByteWrites()),
         locks(b.sim.Locks()),
-        faults(b.sim.Memory().Faults().size()) {}
+        faults(b.sim.Memory().FaultCount()) {}
   bool operator==(const BoardWrites&) const = default;
-  std::size_t registers, local, pci, eeprom, locks, faults;
+  std::uint64_t registers, local, pci, eeprom, locks, faults;
 };
 
 TEST(BadInputTest, EveryBadCallFailsAndTouchesNothing) {

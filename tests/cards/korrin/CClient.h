@@ -1,6 +1,7 @@
 /* What the C clients of korrin32 share: counting failures (from any thread, the
- * library's callbacks included) and running a part that could hang or end the process
- * in a child with an alarm. Needs _POSIX_C_SOURCE 200809L before the first include. */
+ * library's callbacks included), starting the simulated board up, waiting for fields,
+ * and running a part that could hang or end the process in a child with an alarm. Needs
+ * _POSIX_C_SOURCE 200809L before the first include. */
 #ifndef ORVALE_TESTS_KORRIN_CCLIENT_H
 #define ORVALE_TESTS_KORRIN_CCLIENT_H
 
@@ -11,6 +12,8 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+
+#include "korrin32.h"
 
 static atomic_int failures;
 
@@ -30,6 +33,30 @@ static inline void SleepMs(long ms) {
   struct timespec t = {ms / 1000, (ms % 1000) * 1000000L};
   nanosleep(&t, NULL);
 }
+
+/* Locate, load the configuration, initialise, and select the camera's input: fields come
+ * from then on, as the board's clock moves. */
+static inline void StartUpBoard(void) {
+  Expect("KR_Locate", KR_Locate(), 0);
+  Expect("KR_LoadConfig", KR_LoadConfig(0), 1);
+  Expect("KR_Init", KR_Init(), 0);
+  Expect("KR_SetVideoConfig", KR_SetVideoConfig(0, 0, 1, 0), 0);
+}
+
+/* Fields until `flag` is set (by a callback): a bound that only catches a callback that
+ * never came. */
+static inline void FieldsUntil(atomic_int* flag) {
+  for (int i = 0; i < 2000 && !atomic_load(flag); ++i) {
+    KR_WaitVSync(1);
+    SleepMs(1);
+  }
+}
+
+/* True when ThreadSanitizer's runtime is in the process. It cannot follow a thread started
+ * in the child of a fork made while other threads ran (the parent's interrupt worker):
+ * such a child under it starts no thread. */
+void __tsan_acquire(void* address) __attribute__((weak));
+static inline int UnderThreadSanitizer(void) { return __tsan_acquire != NULL; }
 
 /* Waits for `child`, which must exit with `status`: a signal (SIGALRM: it hung) or
  * another status fails `what`. */

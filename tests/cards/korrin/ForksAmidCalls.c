@@ -1,8 +1,9 @@
 /* A C caller of korrin32 on the simulated board that forks while another of its threads
- * is inside the library: making the library's first call, or stopping and joining an
- * interrupt worker. The child must find the library between two calls and no thread of
- * the library waiting on what it shares with the parent: it makes a call of its own, or
- * none, and exits without hanging. Each is a race the fork may miss, tried many times. */
+ * is inside the library: making the library's first call, starting and stopping
+ * interrupts, or cleaning up (which ends and joins the board's interrupt worker); and
+ * while the interrupt callback waits for a lock the forking thread holds. The fork waits for no callback. The child must find the library between two
+ * calls and no thread of the library waiting on what it shares with the parent: it makes
+ * calls of its own, or none, and exits without hanging. The races are tried many times. */
 #define _POSIX_C_SOURCE 200809L
 #include <pthread.h>
 #include <stdatomic.h>
@@ -16,7 +17,10 @@
 const char* __tsan_default_options(void);
 const char* __tsan_default_options(void) { return "report_thread_leaks=0:atexit_sleep_ms=0"; }
 
-/* A child that outlives this many seconds hung (it takes a few milliseconds). */
+/* A child, or one round of a scenario, that outlives this many seconds hung: each takes
+ * milliseconds, and a few hundred under the sanitizers on a busy machine. A scenario's
+ * alarm is set again at every round, so only a round is bounded, never the number of
+ * rounds. */
 enum { kChildAlarmSeconds = 30 };
 
 static atomic_int calling;
@@ -55,27 +59,20 @@ static void ForkDuringTheFirstCall(void) {
   pthread_join(caller, NULL);
 }
 
-/* One thread starts and stops the interrupt worker, or cleans up, again and again: each
- * stop joins the worker. */
+/* One thread starts and stops interrupts, or starts them and cleans up, again and again:
+ * each clean-up ends the board's interrupt worker and joins it. */
 static atomic_int stopWorking;
 static atomic_int fields;
 
 static void CountField(void) { atomic_fetch_add(&fields, 1); }
 
-static void SetUp(void) {
-  Expect("KR_Locate", KR_Locate(), 0);
-  Expect("KR_LoadConfig", KR_LoadConfig(0), 1);
-  Expect("KR_Init", KR_Init(), 0);
-  Expect("KR_SetVideoConfig", KR_SetVideoConfig(0, 0, 1, 0), 0);
-}
-
-static void* StartAndStopWorkers(void* cleansUp) {
+static void* StartAndStopInterrupts(void* cleansUp) {
   for (int round = 0; round < 100000 && !atomic_load(&stopWorking); ++round) {
     Expect("KR_EnableIRQ", KR_EnableIRQ(0, 0, 1, CountField), 0);
     if (round % 2 == 0) KR_WaitVSync(1);
     if (cleansUp != NULL) {
       Expect("KR_Cleanup", KR_Cleanup(), 0);
-      SetUp();
+      StartUpBoard();
     } else {
       Expect("KR_EnableIRQ off", KR_EnableIRQ(0, 0, 0, 0), 0);
     }
@@ -83,16 +80,17 @@ static void* StartAndStopWorkers(void* cleansUp) {
   return NULL;
 }
 
-static void ForksWhileWorkersAreJoined(int cleansUp) {
+static void ForksWhileInterruptsStartAndStop(int cleansUp) {
   enum { kForks = 300 };
-  SetUp();
+  StartUpBoard();
   atomic_store(&stopWorking, 0);
   pthread_t worker;
-  if (pthread_create(&worker, NULL, StartAndStopWorkers, cleansUp ? &stopWorking : NULL) != 0) {
+  if (pthread_create(&worker, NULL, StartAndStopInterrupts, cleansUp ? &stopWorking : NULL) != 0) {
     Fail("pthread_create");
     return;
   }
   for (int i = 0; i < kForks && atomic_load(&failures) == 0; ++i) {
+    alarm(kChildAlarmSeconds);
     pid_t child = fork();
     if (child == 0) {
       alarm(kChildAlarmSeconds);
@@ -100,23 +98,81 @@ static void ForksWhileWorkersAreJoined(int cleansUp) {
       exit(0);
     }
     if (child < 0) Fail("fork");
-    else ExpectChildExit(cleansUp ? "a child forked during KR_Cleanup" : "a child forked while a worker stops",
+    else ExpectChildExit(cleansUp ? "a child forked during KR_Cleanup" : "a child forked while interrupts stop",
                          child, 0);
   }
+  alarm(kChildAlarmSeconds);
   atomic_store(&stopWorking, 1);
   pthread_join(worker, NULL);
   Expect("KR_Cleanup", KR_Cleanup(), 0);
 }
 
-static void ForksWhileEnableIrqJoins(void) { ForksWhileWorkersAreJoined(0); }
-static void ForksWhileCleanupJoins(void) { ForksWhileWorkersAreJoined(1); }
+static void ForksWhileEnableIrqStops(void) { ForksWhileInterruptsStartAndStop(0); }
+static void ForksWhileCleanupJoins(void) { ForksWhileInterruptsStartAndStop(1); }
+
+/* The callback waits for a lock the program holds while it forks. In the child the
+ * callback's thread is the parent's: the child starts interrupts of its own, and they
+ * come. The parent then lets the callback go on. */
+static pthread_mutex_t programLock = PTHREAD_MUTEX_INITIALIZER;
+static atomic_int callbackWaits;
+static atomic_int callbackDone;
+static atomic_int childInterrupts;
+
+static void WaitsForTheProgram(void) {
+  atomic_store(&callbackWaits, 1);
+  pthread_mutex_lock(&programLock);
+  pthread_mutex_unlock(&programLock);
+  atomic_store(&callbackDone, 1);
+}
+
+static void CountChildInterrupt(void) { atomic_fetch_add(&childInterrupts, 1); }
+
+static void ForkedWhileTheCallbackWaits(void) {
+  alarm(kChildAlarmSeconds);
+  Expect("KR_EnableIRQ off in the child", KR_EnableIRQ(0, 0, 0, 0), 0);
+  if (!UnderThreadSanitizer()) {
+    Expect("KR_EnableIRQ in the child", KR_EnableIRQ(0, 0, 1, CountChildInterrupt), 0);
+    for (int i = 0; i < 100 && atomic_load(&childInterrupts) == 0; ++i) {
+      KR_WaitVSync(1);
+      SleepMs(1);
+    }
+    if (atomic_load(&childInterrupts) == 0) Fail("no interrupt reached the child's callback");
+  }
+  Expect("KR_Cleanup in the child", KR_Cleanup(), 0);
+  exit(atomic_load(&failures) == 0 ? 0 : 1);
+}
+
+static void ForksWhileTheCallbackWaitsForTheProgram(void) {
+  StartUpBoard();
+  for (int round = 0; round < 5 && atomic_load(&failures) == 0; ++round) {
+    alarm(kChildAlarmSeconds);
+    atomic_store(&callbackWaits, 0);
+    atomic_store(&callbackDone, 0);
+    atomic_store(&childInterrupts, 0);
+    pthread_mutex_lock(&programLock);
+    Expect("KR_EnableIRQ", KR_EnableIRQ(0, 0, 1, WaitsForTheProgram), 0);
+    FieldsUntil(&callbackWaits);
+    pid_t child = fork();
+    if (child == 0) ForkedWhileTheCallbackWaits();
+    pthread_mutex_unlock(&programLock);
+    if (child < 0) Fail("fork");
+    else ExpectChildExit("a child forked while the callback waits for the program", child, 0);
+    for (int ms = 0; ms < 10000 && !atomic_load(&callbackDone); ++ms) SleepMs(1);
+    if (!atomic_load(&callbackDone)) Fail("the callback did not go on after the fork");
+    Expect("KR_EnableIRQ off", KR_EnableIRQ(0, 0, 0, 0), 0);
+  }
+  Expect("KR_Cleanup", KR_Cleanup(), 0);
+}
 
 int main(void) {
   /* Each attempt in a process of its own, where the library has not been called. */
   for (attempt = 0; attempt < 30 && atomic_load(&failures) == 0; ++attempt) {
     InChild("forking during the first call", ForkDuringTheFirstCall, 2 * kChildAlarmSeconds, 0);
   }
-  InChild("forking while KR_EnableIRQ joins the worker", ForksWhileEnableIrqJoins, 300, 0);
-  InChild("forking while KR_Cleanup joins the worker", ForksWhileCleanupJoins, 300, 0);
+  InChild("forking while KR_EnableIRQ starts and stops interrupts", ForksWhileEnableIrqStops, kChildAlarmSeconds,
+          0);
+  InChild("forking while KR_Cleanup joins the worker", ForksWhileCleanupJoins, kChildAlarmSeconds, 0);
+  InChild("forking while the callback waits for the program", ForksWhileTheCallbackWaitsForTheProgram,
+          kChildAlarmSeconds, 0);
   return atomic_load(&failures) == 0 ? 0 : 1;
 }

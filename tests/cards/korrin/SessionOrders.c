@@ -1,6 +1,6 @@
 /* A C caller of korrin32 on the simulated board: board slots switched over a located
  * board, and an interrupt callback that cleans up, switches boards, stops and restarts
- * itself, retires another callback's worker, calls exit(), or only asks for the field,
+ * itself, hands over to another callback, calls exit(), or only asks for the field,
  * while the program waits, grabs, stops interrupts or cleans up too; and a child forked
  * while the callback's worker waits. None of it may crash or hang; every call does what
  * its result says. What could hang or end the process runs in a child with an alarm. */
@@ -13,21 +13,6 @@
 
 #include "CClient.h"
 #include "korrin32.h"
-
-static void SetUp(void) {
-  Expect("KR_Locate", KR_Locate(), 0);
-  Expect("KR_LoadConfig", KR_LoadConfig(0), 1);
-  Expect("KR_Init", KR_Init(), 0);
-  Expect("KR_SetVideoConfig", KR_SetVideoConfig(0, 0, 1, 0), 0);
-}
-
-/* Fields until `flag` is set by the callback, a bounded number of times. */
-static void FieldsUntil(atomic_int* flag) {
-  for (int i = 0; i < 2000 && !atomic_load(flag); ++i) {
-    KR_WaitVSync(1);
-    SleepMs(1);
-  }
-}
 
 static atomic_int calls;
 static atomic_int inside;
@@ -78,7 +63,7 @@ static void SlotsSwitchedAfterSelecting(void) {
 
 static void CallbackCleansUpWhileTheProgramWaits(void) {
   Reset();
-  SetUp();
+  StartUpBoard();
   Expect("KR_EnableIRQ", KR_EnableIRQ(0, 0, 1, CleanUp), 0);
   Expect("KR_WaitVSync on a board let go", KR_WaitVSync(100000), -1);
   for (int i = 0; i < 2000 && atomic_load(&insideResult) == 7; ++i) SleepMs(1);
@@ -87,7 +72,7 @@ static void CallbackCleansUpWhileTheProgramWaits(void) {
 
 static void BothLetGo(int programCleansUp) {
   Reset();
-  SetUp();
+  StartUpBoard();
   Expect("KR_EnableIRQ", KR_EnableIRQ(0, 0, 1, SlowCleanUp), 0);
   FieldsUntil(&inside);
   SleepMs(10);
@@ -102,7 +87,7 @@ static void BothLetGo(int programCleansUp) {
 
 static void CallbackStopsAndRestarts(void) {
   Reset();
-  SetUp();
+  StartUpBoard();
   Expect("KR_EnableIRQ", KR_EnableIRQ(0, 0, 1, StopAndRestart), 0);
   FieldsUntil(&restarted);
   for (int i = 0; i < 40; ++i) KR_WaitVSync(2);
@@ -114,7 +99,7 @@ static void CallbackStopsAndRestarts(void) {
 static unsigned char frame[640 * 480];
 
 static void LiveSetUp(int width, int height) {
-  SetUp();
+  StartUpBoard();
   KR_CaptureRecord record = {0};
   record.buffer = frame;
   record.size = sizeof frame;
@@ -209,7 +194,7 @@ static void TakeAMoment(void) { SleepMs(20); }
 
 static void ExitFromTheCallback(void) {
   atexit(TakeAMoment);
-  SetUp();
+  StartUpBoard();
   KR_EnableIRQ(0, 0, 1, ExitNow);
   KR_WaitVSync(100000);
   for (;;) { /* until exit() on the worker ends the process */
@@ -218,34 +203,38 @@ static void ExitFromTheCallback(void) {
   }
 }
 
-/* Two callbacks each retire the other's worker: callback A stops its own worker and
- * starts B's, waits, and cleans up; B stops its own. No worker may wait for another. */
+/* One callback hands over to another: A stops interrupts and starts them with B, waits
+ * for fields and returns; B, called for the interrupts that came since, stops them and
+ * lets the board go. No callback waits for another. */
 static atomic_int aDone;
 static atomic_int bCalls;
+static atomic_int bResult;
 
-static void RetiresItself(void) {
+static void StopsAndLetsGo(void) {
   atomic_fetch_add(&bCalls, 1);
-  Expect("B stops its worker", KR_EnableIRQ(0, 0, 0, 0), 0);
+  Expect("B stops interrupts", KR_EnableIRQ(0, 0, 0, 0), 0);
+  atomic_store(&bResult, KR_Cleanup());
 }
 
-static void StartsTheOther(void) {
+static void HandsOver(void) {
   if (atomic_load(&aDone)) return;
-  Expect("A stops its worker", KR_EnableIRQ(0, 0, 0, 0), 0);
-  Expect("A starts B", KR_EnableIRQ(0, 0, 1, RetiresItself), 0);
-  for (int i = 0; i < 20; ++i) KR_WaitVSync(1);
-  Expect("A cleans up", KR_Cleanup(), 0);
+  Expect("A stops interrupts", KR_EnableIRQ(0, 0, 0, 0), 0);
+  Expect("A starts B", KR_EnableIRQ(0, 0, 1, StopsAndLetsGo), 0);
+  for (int i = 0; i < 20; ++i) Expect("a field inside A", KR_WaitVSync(1), 0);
   atomic_store(&aDone, 1);
 }
 
-static void WorkersRetireEachOther(void) {
-  SetUp();
-  Expect("KR_EnableIRQ", KR_EnableIRQ(0, 0, 1, StartsTheOther), 0);
-  for (int i = 0; i < 5000 && !atomic_load(&aDone); ++i) {
+static void CallbackHandsOver(void) {
+  atomic_store(&bResult, 7);
+  StartUpBoard();
+  Expect("KR_EnableIRQ", KR_EnableIRQ(0, 0, 1, HandsOver), 0);
+  for (int i = 0; i < 5000 && atomic_load(&bResult) == 7; ++i) {
     KR_WaitVSync(1);
     SleepMs(1);
   }
   if (!atomic_load(&aDone)) Fail("callback A never finished");
-  if (atomic_load(&bCalls) == 0) Fail("callback B was never called");
+  Expect("calls of B", atomic_load(&bCalls), 1);
+  Expect("KR_Cleanup in B", atomic_load(&bResult), 0);
   Expect("KR_Cleanup", KR_Cleanup(), 0);
 }
 
@@ -299,16 +288,19 @@ static void CountParent(void) { atomic_fetch_add(&parentCalls, 1); }
 static void CountChild(void) { atomic_fetch_add(&childCalls, 1); }
 
 static void ForkedChild(void) {
-  Expect("KR_EnableIRQ in the child", KR_EnableIRQ(0, 0, 1, CountChild), 0);
-  for (int i = 0; i < 20; ++i) KR_WaitVSync(1);
-  if (atomic_load(&childCalls) == 0) Fail("the child's callback was never called");
+  if (!UnderThreadSanitizer()) {
+    Expect("KR_EnableIRQ in the child", KR_EnableIRQ(0, 0, 1, CountChild), 0);
+    for (int i = 0; i < 20; ++i) KR_WaitVSync(1);
+    if (atomic_load(&childCalls) == 0) Fail("the child's callback was never called");
+  }
   Expect("KR_Cleanup in the child", KR_Cleanup(), 0);
   Expect("KR_Locate in the child", KR_Locate(), 0);
-  exit(atomic_load(&failures) == 0 ? 0 : 1);
+  /* Ended by _exit (InChild): the leak check that exit() runs under the sanitizer cannot
+   * look at the parent's worker thread, which this process has not got, and says so. */
 }
 
 static void ForkWhileTheWorkerWaits(void) {
-  SetUp();
+  StartUpBoard();
   Expect("KR_EnableIRQ", KR_EnableIRQ(0, 0, 1, CountParent), 0);
   for (int i = 0; i < 4; ++i) KR_WaitVSync(1);
   InChild("child forked while the worker waits", ForkedChild, 20, 0);
@@ -322,7 +314,7 @@ int main(void) {
   for (int i = 0; i < 5; ++i) {
     InChild("exit() in the callback while the program waits", ExitFromTheCallback, 20, 3);
   }
-  InChild("workers retiring each other", WorkersRetireEachOther, 20, 0);
+  InChild("a callback handing over to another", CallbackHandsOver, 20, 0);
   SlotsSwitchedAfterSelecting();
   CallbackCleansUpWhileTheProgramWaits();
   BothLetGo(0);

@@ -80,13 +80,10 @@ TEST(AcquisitionTest, LineAndMillisecondWaits) {
 }
 
 // Writes of the trigger output on a board without controller: 1 set, 0 cleared.
-std::vector<int> TriggerPulses(TestBoard& board, std::size_t from) {
+std::vector<int> TriggerPulses(TestBoard& board, std::uint64_t from) {
   std::vector<int> pulses;
-  const auto writes = board.Registers().Writes();
-  for (std::size_t i = from; i < writes.size(); ++i) {
-    if (writes[i].offset == saa::kGpio && (writes[i].value & 0x40000000)) {
-      pulses.push_back((writes[i].value & 0x10000000) ? 1 : 0);
-    }
+  for (const auto& w : board.Registers().WritesSince(from)) {
+    if (w.offset == saa::kGpio && (w.value & 0x40000000)) pulses.push_back((w.value & 0x10000000) ? 1 : 0);
   }
   return pulses;
 }
@@ -129,7 +126,7 @@ TEST(AcquisitionTest, GrabModesDriveTheTriggerAndStopTheCapture) {
       board.Card().Camera().signal = signal;
       ASSERT_EQ(SetVideoWindow(board.lib, 0, 0, 64, 48, 1), 0);  // small fields keep it quick
       ASSERT_EQ(VideoLive(board.lib, 1, 3), 0);
-      const std::size_t from = board.Registers().Writes().size();
+      const std::uint64_t from = board.Registers().WriteCount();
       const int depth = board.priority.Depth();
       EXPECT_EQ(VideoGrab(board.lib, 2, row.mode | row.flags, 2, 10), row.result);
       EXPECT_EQ(TriggerPulses(board, from), row.pulses);
@@ -149,7 +146,7 @@ TEST(AcquisitionTest, ControllerExposureGoesThroughTheController) {
   board.StartUp();
   ASSERT_EQ(VideoLive(board.lib, 1, 3), 0);
   ASSERT_EQ(VideoGrab(board.lib, 1, 1, 3, 20), 0);
-  const auto& last = board.Card().Controller()->Commands().back();
+  const auto last = board.Card().Controller()->Commands().back();
   EXPECT_EQ(last.command, 9);
   EXPECT_EQ(last.data, (std::vector<std::uint8_t>{1, 1, 3, 20}));
 }
@@ -373,7 +370,7 @@ TEST(CameraTimingTest, ANewControllerTimesTheExposureItself) {
   ASSERT_EQ(SetMiscParm(board.lib, 18, 3), 0);  // 0x4020: timed, two fields
   ASSERT_EQ(SetMiscParm(board.lib, 17, 300), 0);
   EXPECT_EQ(board.timers.ActiveCount(), 0u);
-  const auto& last = board.Card().Controller()->Commands().back();
+  const auto last = board.Card().Controller()->Commands().back();
   EXPECT_EQ(last.command, 10);
 }
 
@@ -409,14 +406,13 @@ TEST(GatedCaptureTest, LiveVideoStartsAndStopsAtTheGate) {
     std::uint64_t written = card.Video().FieldsWritten();
     board.clock.Advance(60);
     EXPECT_GT(card.Video().FieldsWritten(), written);
-    const std::size_t from = board.Registers().Writes().size();
+    const std::uint64_t from = board.Registers().WriteCount();
     ASSERT_EQ(VideoLive(board.lib, 0, 0), 0);
     EXPECT_FALSE(card.CaptureGateOpen());
     if (row.kind == sim::ControllerKind::kNone) {
       // The gate closes before the DMA: it holds fields back at once.
-      const auto writes = board.Registers().Writes();
       std::vector<std::uint32_t> order;
-      for (std::size_t i = from; i < writes.size(); ++i) order.push_back(writes[i].offset);
+      for (const auto& w : board.Registers().WritesSince(from)) order.push_back(w.offset);
       const auto gate = std::find(order.begin(), order.end(), saa::kGpio);
       const auto dma = std::find(order.begin(), order.end(), saa::kMainControl1);
       EXPECT_LT(gate - order.begin(), dma - order.begin());

@@ -324,11 +324,11 @@ TEST(VideoConfigTest, TimingDeviceWritesAreBracketed) {
   TestBoard board;
   board.StartUp();
   auto& bus = board.Card().LocalBus();
-  const std::size_t before = bus.Writes().size();
+  const std::uint64_t before = bus.WriteCount();
   ASSERT_EQ(SetMiscReg(board.lib, 1, 7, 0x1234), 0);
   std::vector<std::uint32_t> fa00;
-  for (std::size_t i = before; i < bus.Writes().size(); ++i) {
-    if (bus.Writes()[i].address == 0xFA00) fa00.push_back(bus.Writes()[i].value & 2);
+  for (const auto& w : bus.WritesSince(before)) {
+    if (w.address == 0xFA00) fa00.push_back(w.value & 2);
   }
   EXPECT_EQ(fa00, (std::vector<std::uint32_t>{0, 2, 0}));
   EXPECT_EQ(bus.TimingWrites().back(), (std::pair<int, int>{7, 0x1234}));
@@ -347,7 +347,7 @@ TEST(VideoConfigTest, VideoFrequencyNeedsItsConfigurationBit) {
   TestBoard board;
   StartWithConfig(board, 0x04);
   ASSERT_EQ(SetVidFreq(board.lib, 100, 40), 0);
-  const auto& timing = board.Card().LocalBus().TimingWrites();
+  const auto timing = board.Card().LocalBus().TimingWrites();
   ASSERT_GE(timing.size(), 2u);
   EXPECT_EQ(timing[timing.size() - 2], (std::pair<int, int>{19, 100}));
   EXPECT_EQ(timing.back(), (std::pair<int, int>{20, 40}));
@@ -358,11 +358,11 @@ TEST(VideoConfigTest, BridgeRegistersInsideTheWindowOnly) {
   board.StartUp();
   EXPECT_EQ(SetSaaRegister(board.lib, 0x1FC, 0xAB), 0);
   EXPECT_EQ(GetSaaRegister(board.lib, 0x1FC), 0xAB);
-  const std::size_t writes = board.Registers().Writes().size();
+  const std::uint64_t writes = board.Registers().WriteCount();
   EXPECT_EQ(SetSaaRegister(board.lib, 0x200, 1), -1);
   EXPECT_EQ(SetSaaRegister(board.lib, 0x03, 1), -1);
   EXPECT_EQ(SetSaaRegister(board.lib, -4, 1), -1);
-  EXPECT_EQ(board.Registers().Writes().size(), writes);
+  EXPECT_EQ(board.Registers().WriteCount(), writes);
   EXPECT_EQ(GetSaaRegister(board.lib, 0x200), -1);
   EXPECT_EQ(GetSaaRegister(board.lib, 0x03), -1);
 }

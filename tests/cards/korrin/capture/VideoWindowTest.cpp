@@ -218,11 +218,11 @@ TEST(VideoWindowTest, LayoutsThatDoNotFitAreRefused) {
   TestBoard board(SmallDmaBuffer());
   board.StartUp();
   ASSERT_EQ(VideoOffscreen(board.lib, 160, 120, 16, 1), 0);
-  const auto writes = board.Registers().Writes().size();
+  const auto writes = board.Registers().WriteCount();
   const auto target = board.lib.Live().resources.dmaTarget;
   EXPECT_EQ(VideoOffscreen(board.lib, 320, 240, 16, 1), -1) << "larger than the DMA buffer";
   EXPECT_EQ(VideoOffscreen(board.lib, 32767, 32767, 32, 1), -1);
-  EXPECT_EQ(board.Registers().Writes().size(), writes);
+  EXPECT_EQ(board.Registers().WriteCount(), writes);
   EXPECT_EQ(board.lib.Settings().geometry.window.width, 160);
   EXPECT_EQ(board.lib.Live().resources.dmaTarget.linear, target.linear);
   // An offset that pushes the frame past the end: refused, the old one stays.
@@ -243,12 +243,12 @@ TEST(VideoWindowTest, TheAcquisitionModeReprogramsInputFormatAndLayout) {
   board.StartUp();
   ASSERT_EQ(VideoOffscreen(board.lib, 160, 480, 8, 1), 0);
   ASSERT_FALSE(board.lib.Settings().geometry.interleave);
-  const std::size_t from = board.Registers().Writes().size();
+  const std::uint64_t from = board.Registers().WriteCount();
   ASSERT_EQ(SetMiscParm(board.lib, 30, 2), 0);
   std::vector<std::uint32_t> offsets;
-  for (const auto& w : board.Registers().Writes()) offsets.push_back(w.offset);
-  const auto format = std::find(offsets.begin() + static_cast<std::ptrdiff_t>(from), offsets.end(), 0x54u);
-  const auto pitch = std::find(offsets.begin() + static_cast<std::ptrdiff_t>(from), offsets.end(), 0x0Cu);
+  for (const auto& w : board.Registers().WritesSince(from)) offsets.push_back(w.offset);
+  const auto format = std::find(offsets.begin(), offsets.end(), 0x54u);
+  const auto pitch = std::find(offsets.begin(), offsets.end(), 0x0Cu);
   ASSERT_NE(format, offsets.end()) << "the input format is programmed again";
   EXPECT_LT(format, pitch) << "before the layout";
   EXPECT_TRUE(board.lib.Settings().geometry.interleave);
@@ -443,9 +443,9 @@ TEST(VideoWindowTest, UnlockingABufferThatIsNotLockedFailsAndChangesNothing) {
   ASSERT_EQ(KR_VideoCaptureMem(&recordA, 0x20000), 0);
   ASSERT_EQ(KR_VideoLive(1, 3), 0);
   const std::size_t locks = board.sim.Locks();
-  const std::size_t writes = board.Registers().Writes().size();
+  const std::uint64_t writes = board.Registers().WriteCount();
   EXPECT_EQ(KR_VideoCaptureMem(&recordB, 0x40000), -1) << "B was never locked";
-  EXPECT_EQ(board.Registers().Writes().size(), writes);
+  EXPECT_EQ(board.Registers().WriteCount(), writes);
   EXPECT_EQ(board.sim.Locks(), locks);
   KR_CaptureRecord info{};
   ASSERT_EQ(KR_VideoCaptureMem(&info, 0x10000), 0);

@@ -249,12 +249,11 @@ bool MaskHides(TestBoard& board, int x, int y) {
 }
 
 // How often the capture was switched off since register write `from`.
-int TransferStops(TestBoard& board, std::size_t from) {
-  const auto writes = board.Registers().Writes();
-  return static_cast<int>(std::count_if(writes.begin() + static_cast<std::ptrdiff_t>(from), writes.end(),
-                                        [](const auto& w) {
-                                          return w.offset == saa::kMainControl1 && w.value == 0x00400000u;
-                                        }));
+int TransferStops(TestBoard& board, std::uint64_t from) {
+  const auto writes = board.Registers().WritesSince(from);
+  return static_cast<int>(std::count_if(writes.begin(), writes.end(), [](const auto& w) {
+    return w.offset == saa::kMainControl1 && w.value == 0x00400000u;
+  }));
 }
 
 // The FillRect calls of a window's recording, as (rectangle, colour).
@@ -297,7 +296,7 @@ TEST_F(AutoWindowTest, TheOtherWindowsOfItsThreadAreFollowed) {
     FakeWindow other({150, 150, 300, 250});
     // Without clip notifications, so that only the other window's messages show changes.
     ASSERT_TRUE(TrackLive(local, tracked, autoflag::kMask | autoflag::kNoNotification));
-    const std::size_t from = local.Registers().Writes().size();
+    const std::uint64_t from = local.Registers().WriteCount();
     row.events(tracked, other);
     EXPECT_EQ(local.lib.Live().resources.autoWindow->hiding, row.hiding);
     EXPECT_EQ(TransferStops(local, from) > 0, row.paused);
@@ -323,7 +322,7 @@ TEST_F(AutoWindowTest, WindowsOfAnotherThreadAreNotFollowed) {
   std::thread([&] { elsewhere = std::make_unique<FakeWindow>(gdi::Rect{150, 150, 300, 250}); }).join();
   ASSERT_EQ(Attach(0), 1);
   ASSERT_EQ(VideoLive(board.lib, 1, 3), 0);
-  const std::size_t from = board.Registers().Writes().size();
+  const std::uint64_t from = board.Registers().WriteCount();
   elsewhere->OpenMenu();
   elsewhere->Show(true);
   EXPECT_EQ(Tracked()->hiding, 0u);

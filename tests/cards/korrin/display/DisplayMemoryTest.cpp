@@ -142,19 +142,19 @@ TEST(DisplayMemoryTest, PaletteOperations) {
   auto& bus = board.Card().LocalBus();
   bus.Write(0xF900, 1);
   board.lib.Settings().localBus.pageShadow[9] = 1;
-  const std::size_t before = bus.Writes().size();
+  const std::uint64_t before = bus.WriteCount();
   ASSERT_EQ(SetPalette(board.lib, 8, 1), 0);
-  const auto& writes = bus.Writes();
+  const auto writes = bus.WritesSince(before);
   std::vector<std::uint32_t> data;
-  for (std::size_t i = before; i < writes.size(); ++i) {
-    if (writes[i].address == kLutData) data.push_back(writes[i].value);
+  for (const auto& w : writes) {
+    if (w.address == kLutData) data.push_back(w.value);
   }
   ASSERT_EQ(data.size(), 256u);
   EXPECT_EQ(data[0], 10u);
   EXPECT_EQ(data[128], 128u);
   EXPECT_EQ(data[255], 245u);
-  EXPECT_EQ(writes[before].address, 0xF900u);
-  EXPECT_EQ(writes[before].value & 1, 0u);
+  EXPECT_EQ(writes.front().address, 0xF900u);
+  EXPECT_EQ(writes.front().value & 1, 0u);
   EXPECT_EQ(writes.back().value & 1, 1u) << "bit 0 set again after the load";
   EXPECT_EQ(SetPalette(board.lib, 11, 0), -1);
 }

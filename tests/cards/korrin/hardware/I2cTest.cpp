@@ -20,7 +20,7 @@ class I2cTest : public ::testing::Test {
     ASSERT_TRUE(board.lib.Live().Located());
   }
   std::size_t TransfersTo(std::uint8_t address8) {
-    const auto& transfers = board.Card().I2c().Transfers();
+    const auto transfers = board.Card().I2c().Transfers();
     return std::count_if(transfers.begin(), transfers.end(),
                          [&](const sim::I2cTransfer& t) { return (t.word >> 25) == (address8 >> 1u); });
   }

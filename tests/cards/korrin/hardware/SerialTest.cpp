@@ -145,7 +145,7 @@ TEST_F(ControllerTest, InitReportsAControllerThatDoesNotAnswer) {
 TEST_F(ControllerTest, SerialSetUpSendsTheBaud) {
   ASSERT_EQ(SetupSerial(board.lib, 9600, 8, 0, 1), 0);
   ASSERT_FALSE(Controller().Commands().empty());
-  const auto& last = Controller().Commands().back();
+  const auto last = Controller().Commands().back();
   EXPECT_EQ(last.command, 1);
   EXPECT_EQ(last.data[0], 32);
 }
@@ -192,13 +192,13 @@ TEST_F(ControllerTest, LongWritesGoInChunksThatNeverReachTheLowRegisters) {
   std::iota(bytes.begin(), bytes.end(), 0);
   const std::size_t writesBefore = Controller().RegisterWrites().size();
   EXPECT_EQ(WriteSerialBytes(board.lib, bytes.data(), 300, 10), 300);
-  EXPECT_EQ(Controller().serialOut, bytes);
+  EXPECT_EQ(Controller().SerialOut(), bytes);
   std::vector<int> counts;
   for (const auto& c : Controller().Commands()) {
     if (c.command == 3) counts.push_back(c.count);
   }
   EXPECT_EQ(counts, (std::vector<int>{250, 50}));
-  const auto& writes = Controller().RegisterWrites();
+  const auto writes = Controller().RegisterWrites();
   for (std::size_t i = writesBefore; i < writes.size(); ++i) {
     const int reg = writes[i].first;
     EXPECT_TRUE(reg == 0 || reg == 1 || reg >= 6) << "register " << reg;

@@ -12,6 +12,7 @@
 #include "KorrinTestBoard.h"
 #include "cards/korrin/hardware/Saa7146.h"
 #include "cards/korrin/capture/VideoWindow.h"
+#include "cards/korrin/interrupts/IrqMachinery.h"
 
 namespace orvale::korrin {
 namespace {
@@ -59,7 +60,7 @@ TEST_F(InterruptTest, TheCallbackRunsOncePerCapturedField) {
   ASSERT_EQ(KR_EnableIRQ(0, 0, 1, CountA), 0);
   for (int i = 1; i <= 3; ++i) {
     OneField(i);
-    ASSERT_TRUE(WaitFor([&] { return board.clock.WaitingThreads() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return board.Card().InterruptWaiting(); }));
     EXPECT_EQ(g_callsA.load(), i);
   }
   ASSERT_EQ(KR_EnableIRQ(0, 0, 0, nullptr), 0);
@@ -72,9 +73,10 @@ TEST_F(InterruptTest, TheCallbackRunsOncePerCapturedField) {
 
 TEST_F(InterruptTest, EnablingTwiceKeepsOneWorker) {
   ASSERT_EQ(KR_EnableIRQ(0, 0, 1, CountA), 0);
+  const IrqMachinery* worker = board.lib.Live().resources.session->Worker().get();
   ASSERT_EQ(KR_EnableIRQ(0, 0, 1, CountB), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(board.clock.WaitingThreads(), 1u);
+  EXPECT_EQ(board.lib.Live().resources.session->Worker().get(), worker);
+  ASSERT_TRUE(WaitFor([&] { return board.Card().InterruptWaiting(); }));
   board.clock.Advance(17);
   EXPECT_TRUE(WaitFor([&] { return g_callsB.load() >= 1; }));
   EXPECT_EQ(g_callsA.load(), 0) << "the callback was swapped";
@@ -84,12 +86,13 @@ TEST_F(InterruptTest, StoppingFromInsideTheCallbackDoesNotDeadlock) {
   g_stopInside = true;
   ASSERT_EQ(KR_EnableIRQ(0, 0, 1, CountA), 0);
   OneField(1);
-  ASSERT_TRUE(WaitFor([&] { return board.clock.WaitingThreads() == 0; }));
+  // The worker waits on, with no callback, until the session ends.
+  ASSERT_TRUE(WaitFor([&] { return board.Card().InterruptWaiting(); }));
   board.clock.Advance(100);
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(g_callsA.load(), 1);
-  // Clean-up joins the worker that stopped itself.
   EXPECT_EQ(KR_Cleanup(), 0);
+  EXPECT_TRUE(board.lib.endedWorkers.empty()) << "the worker was joined";
 }
 
 TEST_F(InterruptTest, TheCallbackCanSwapItself) {
@@ -111,7 +114,6 @@ TEST_F(InterruptTest, CleaningUpFromInsideTheCallbackLeavesTheWorkerNothingFreed
   ASSERT_EQ(KR_EnableIRQ(0, 0, 1, CountA), 0);
   OneField(1);
   ASSERT_TRUE(WaitFor([&] { return g_insideResult.load() == 0; }));
-  ASSERT_TRUE(WaitFor([&] { return board.clock.WaitingThreads() == 0; }));
   EXPECT_FALSE(board.lib.Live().Located());
   EXPECT_EQ(board.lib.Live().resources.session, nullptr);
   board.clock.Advance(100);
@@ -150,14 +152,15 @@ TEST(InterruptBoardsTest, EachBoardSignalsOnlyItsOwnWorker) {
   board.clock.Advance(17 * 3);
   EXPECT_TRUE(WaitFor([&] { return g_callsB.load() >= 1; }));
   EXPECT_EQ(g_callsA.load(), 0);
-  ASSERT_EQ(KR_MultiBoard(1, 0), 0);  // frees board 1: its worker stops
-  EXPECT_EQ(board.clock.WaitingThreads(), 0u);
+  ASSERT_EQ(KR_MultiBoard(1, 0), 0);  // frees board 1: its worker ends
+  EXPECT_EQ(board.sim.InterruptWaiters(), 0);
+  EXPECT_TRUE(board.lib.endedWorkers.empty()) << "and is joined";
 }
 
 // Selecting another index and locating lets go of the board the record held. Its worker
-// is stopped and joined before its attach goes, whether the new board is found or not:
-// time passing afterwards wakes no worker on a freed attach.
-TEST(InterruptBoardsTest, LocatingAnotherBoardStopsTheWorkerBeforeLettingGo) {
+// calls back no more and is joined by the time the locate returns, whether the new board
+// is found or not: time passing afterwards calls nothing back.
+TEST(InterruptBoardsTest, LocatingAnotherBoardEndsTheWorkerOfTheBoardLetGo) {
   struct Case {
     int boards;
     std::int32_t locateResult;
@@ -175,7 +178,8 @@ TEST(InterruptBoardsTest, LocatingAnotherBoardStopsTheWorkerBeforeLettingGo) {
     ASSERT_EQ(KR_EnableIRQ(0, 0, 1, CountA), 0);
     ASSERT_EQ(KR_MultiBoard(3, 1), 0);
     EXPECT_EQ(KR_Locate(), c.locateResult);
-    EXPECT_EQ(board.clock.WaitingThreads(), 0u) << "the worker was joined";
+    EXPECT_EQ(board.sim.InterruptWaiters(), 0);
+    EXPECT_TRUE(board.lib.endedWorkers.empty()) << "the worker was joined";
     const auto& session = board.lib.Live().resources.session;
     EXPECT_TRUE(session == nullptr || session->Worker() == nullptr) << "the new board has no worker";
     EXPECT_EQ(board.Card(0).attachCount, 0);
@@ -229,7 +233,7 @@ class ConcurrentCallsTest : public ::testing::Test {
     EXPECT_FALSE(board.lib.Live().Located());
     EXPECT_EQ(board.sim.Attached(), 0);
     EXPECT_EQ(board.sim.Locks(), 0u);
-    EXPECT_TRUE(WaitFor([&] { return board.clock.WaitingThreads() == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return board.sim.InterruptWaiters() == 0; }));
   }
   TestBoard board;
 };

@@ -1,6 +1,6 @@
 // Each attached board has one owner whatever the order of the calls: the record that
 // located it, moved between multi-board slots, let go when it is overwritten or cleaned
-// up, with its interrupt worker stopped and joined first.
+// up, with its interrupt worker ended and joined.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -22,7 +22,7 @@ void CountInterrupt() { ++g_interrupts; }
 
 // Selecting an index without copying, then switching, writes the live record over a slot
 // that still holds a board. That record is lost, as the copying says, but its board is
-// let go cleanly first: worker joined, DMA area unlocked, board detached.
+// let go cleanly first: DMA area unlocked, board detached, worker joined.
 TEST(SessionOrdersTest, ASlotOverwrittenAfterSelectingLetsItsBoardGo) {
   for (const bool worker : {false, true}) {
     SCOPED_TRACE(worker ? "with an interrupt worker" : "without interrupts");
@@ -37,7 +37,7 @@ TEST(SessionOrdersTest, ASlotOverwrittenAfterSelectingLetsItsBoardGo) {
     ASSERT_EQ(KR_MultiBoard(2, 1), 0);
     EXPECT_EQ(board.sim.Attached(), 0);
     EXPECT_EQ(board.sim.Locks(), 0u);
-    EXPECT_EQ(board.clock.WaitingThreads(), 0u);
+    EXPECT_EQ(board.sim.InterruptWaiters(), 0);
     // Board 0 is free to be taken again.
     ASSERT_EQ(KR_MultiBoard(3, 0), 0);
     EXPECT_EQ(KR_Locate(), 0);
@@ -50,7 +50,7 @@ TEST(SessionOrdersTest, ASlotOverwrittenAfterSelectingLetsItsBoardGo) {
 // Every record that holds a board, and the worker of each.
 struct Owners {
   int sessions = 0;
-  std::size_t workers = 0;
+  int workers = 0;
 };
 Owners CountOwners(Library& lib) {
   Owners owners;
@@ -91,13 +91,14 @@ TEST(SessionOrdersTest, EveryOrderOfCallsKeepsOneOwnerPerBoard) {
     call.run();
     const Owners owners = CountOwners(board.lib);
     ASSERT_EQ(board.sim.Attached(), owners.sessions);
-    ASSERT_TRUE(WaitFor([&] { return board.clock.WaitingThreads() == owners.workers; }));
+    ASSERT_TRUE(WaitFor([&] { return board.sim.InterruptWaiters() == owners.workers; }));
   }
   EXPECT_EQ(KR_MultiBoard(1, 0), 0);
   EXPECT_EQ(KR_Cleanup(), 0);
   EXPECT_EQ(board.sim.Attached(), 0);
   EXPECT_EQ(board.sim.Locks(), 0u);
-  EXPECT_EQ(board.clock.WaitingThreads(), 0u);
+  EXPECT_EQ(board.sim.InterruptWaiters(), 0);
+  EXPECT_TRUE(board.lib.endedWorkers.empty());
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST(StartupTest, LatencyKeyChangesOnlyTheLatencyByte) {
     EXPECT_EQ(space[13], row.written.value_or(row.current));
     EXPECT_EQ(space[14], 0x80);
     EXPECT_EQ(space[15], 0x40);
-    const auto& writes = board.sim.PciWrites();
+    const auto writes = board.sim.PciWrites();
     const bool wroteLatency = std::any_of(writes.begin(), writes.end(), [](const sim::PciWrite& w) {
       return w.reg == 12 || w.reg == 13;
     });
