@@ -20,6 +20,7 @@
 #include "platform/runtime/TextOutput.h"
 #include "tests/support/BoundedChild.h"
 #include "tests/support/OtherUserProcess.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/RefusedSystemCall.h"
 #include "tests/support/WrittenFileSituations.h"
 
@@ -30,15 +31,8 @@ namespace fs = std::filesystem;
 
 class FileReplacementTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("orvale-replacement-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-  fs::path root_;
+  testing::ScratchFolder scratch_{"orvale-replacement"};
+  const fs::path& root_ = scratch_.Path();
 };
 
 // The temporary file a writer made in `folder`.

@@ -19,6 +19,7 @@
 #include "platform/runtime/TextOutput.h"
 #include "tests/support/BoundedChild.h"
 #include "tests/support/OtherUserProcess.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/WrittenFileSituations.h"
 
 namespace orvale {
@@ -28,15 +29,8 @@ namespace fs = std::filesystem;
 
 class WritingByNameTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("orvale-by-name-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-  fs::path root_;
+  testing::ScratchFolder scratch_{"orvale-by-name"};
+  const fs::path& root_ = scratch_.Path();
 };
 
 // Writes `text` into the file `name`, as a plug-in does: opened by that name, from its start.

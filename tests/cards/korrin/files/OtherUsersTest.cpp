@@ -28,6 +28,7 @@
 #include "korrin32.h"
 #include "tests/support/BoundedChild.h"
 #include "tests/support/OtherUserProcess.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/WrittenFileSituations.h"
 
 namespace orvale::korrin {
@@ -41,22 +42,12 @@ using orvale::testing::FolderEntries;
 // A folder of root's (0755) for one test, removed with all it holds.
 class Scratch {
  public:
-  Scratch()
-      : path_(fs::temp_directory_path() /
-              ("korrin-other-users-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-    ::chmod(path_.c_str(), 0755);
-  }
-  ~Scratch() { fs::remove_all(path_); }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
+  Scratch() { ::chmod(folder_.Path().c_str(), 0755); }
 
-  const fs::path& Path() const { return path_; }
+  const fs::path& Path() const { return folder_.Path(); }
   // A new folder in it of `mode`, the other user's when `theirs`.
   fs::path Folder(const std::string& name, mode_t mode, bool theirs) const {
-    const fs::path folder = path_ / name;
+    const fs::path folder = Path() / name;
     fs::create_directories(folder);
     EXPECT_EQ(::chmod(folder.c_str(), mode), 0);
     if (theirs) {
@@ -66,7 +57,7 @@ class Scratch {
   }
 
  private:
-  fs::path path_;
+  orvale::testing::ScratchFolder folder_{"korrin-other-users"};
 };
 
 void WriteBytes(const fs::path& file, const Bytes& bytes) {
