@@ -424,5 +424,48 @@ ORVALE_COSTLY_OR_HONEST(honest_png_16bit_rgba_4000x3000);
 ORVALE_COSTLY_OR_HONEST(honest_jpeg_q100_progressive_444_noise_4000x3000);
 #undef ORVALE_COSTLY_OR_HONEST
 
+// Honest camera-sized pictures of 24 and 64 megapixels (6000 x 4000, 9248 x 6936) in each
+// coded format, loaded into the intensity buffer through the whole load: a disc of
+// fringes on a black frame, as Qt's writers code it (JPEG colour at quality 90, PNG grey
+// and colour) or giflib (GIF). Time, and peak memory in bytes a pixel.
+enum class HonestKind { JpegColour, PngGrey, PngColour, Gif };
+
+std::vector<std::uint8_t> HonestPicture(HonestKind kind, int width, int height) {
+  switch (kind) {
+    case HonestKind::JpegColour:
+      return testing::JpegCodedByQt(testing::DiscOfFringes(width, height, QImage::Format_RGB32), false, 90);
+    case HonestKind::PngGrey: return QtCoded(testing::DiscOfFringes(width, height, QImage::Format_Grayscale8), "png");
+    case HonestKind::PngColour: return QtCoded(testing::DiscOfFringes(width, height, QImage::Format_RGB32), "png");
+    case HonestKind::Gif: return testing::GifCodedByGiflib({testing::DiscOfFringes(width, height, QImage::Format_Grayscale8)});
+  }
+  return {};
+}
+
+void BM_LoadHonestPicture(benchmark::State& state, HonestKind kind, const std::string& suffix) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  const fs::path path = SaveBench(suffix, HonestPicture(kind, width, height));
+  double peak = 0;
+  for (auto _ : state) {
+    const std::int64_t before = ResetPeakMemory();
+    LoadedImage image;
+    if (LoadFileIntoDataBuffer(path, true, image) != ImageLoadStatus::Loaded) state.SkipWithError("the picture did not load");
+    benchmark::DoNotOptimize(image.Data.data());
+    peak = std::max(peak, static_cast<double>(PeakMemory() - before));
+  }
+  const double pixels = static_cast<double>(width) * height;
+  state.counters["file_MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
+  state.counters["peak_bytes_a_pixel"] = peak / pixels;
+  fs::remove(path);
+}
+#define ORVALE_HONEST_PICTURE(name, kind, suffix)                                       \
+  BENCHMARK_CAPTURE(BM_LoadHonestPicture, name, kind, std::string(suffix))             \
+      ->Args({6000, 4000})->Args({9248, 6936})->Unit(benchmark::kMillisecond)->UseRealTime()
+ORVALE_HONEST_PICTURE(jpeg_colour_q90, HonestKind::JpegColour, "-honest.jpg");
+ORVALE_HONEST_PICTURE(png_grey, HonestKind::PngGrey, "-honest-grey.png");
+ORVALE_HONEST_PICTURE(png_colour, HonestKind::PngColour, "-honest-colour.png");
+ORVALE_HONEST_PICTURE(gif, HonestKind::Gif, "-honest.gif");
+#undef ORVALE_HONEST_PICTURE
+
 }  // namespace
 }  // namespace orvale

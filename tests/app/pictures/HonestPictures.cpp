@@ -1,8 +1,12 @@
 #include "HonestPictures.h"
 
+#include <gif_lib.h>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <stdexcept>
 
 namespace orvale::testing {
 
@@ -39,6 +43,51 @@ QImage Noise(int width, int height) {
     for (int x = 0; x < width; ++x) line[x] = (state = state * 1664525u + 1013904223u) >> 8;
   }
   return image;
+}
+
+namespace {
+
+int AppendToBytes(GifFileType* gif, const GifByteType* bytes, int count) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+  out->insert(out->end(), bytes, bytes + count);
+  return count;
+}
+
+void Check(int result, const char* step) {
+  if (result != GIF_OK) throw std::runtime_error(std::string("giflib: ") + step);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> GifCodedByGiflib(const std::vector<QImage>& frames) {
+  std::vector<std::uint8_t> bytes;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&bytes, AppendToBytes, &error);
+  if (gif == nullptr) throw std::runtime_error("giflib: open");
+  const auto close = [](GifFileType* g) { EGifCloseFile(g, nullptr); };
+  std::unique_ptr<GifFileType, decltype(close)> closing(gif, close);
+  std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)> greys(GifMakeMapObject(256, nullptr), GifFreeMapObject);
+  for (int i = 0; i < 256; ++i) {
+    const auto v = static_cast<GifByteType>(i);
+    greys->Colors[i] = GifColorType{v, v, v};
+  }
+  const int width = frames.front().width(), height = frames.front().height();
+  EGifSetGifVersion(gif, frames.size() > 1);
+  Check(EGifPutScreenDesc(gif, width, height, 8, 0, greys.get()), "screen");
+  for (const QImage& given : frames) {
+    const QImage frame = given.convertToFormat(QImage::Format_Grayscale8);
+    if (frames.size() > 1) {
+      const GraphicsControlBlock control{DISPOSE_DO_NOT, false, 10, NO_TRANSPARENT_COLOR};
+      GifByteType extension[4];
+      EGifGCBToExtension(&control, extension);
+      Check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension), "graphic control");
+    }
+    Check(EGifPutImageDesc(gif, 0, 0, frame.width(), frame.height(), false, nullptr), "image");
+    for (int y = 0; y < frame.height(); ++y)
+      Check(EGifPutLine(gif, const_cast<GifPixelType*>(frame.constScanLine(y)), frame.width()), "line");
+  }
+  closing.reset();
+  return bytes;
 }
 
 }  // namespace orvale::testing
