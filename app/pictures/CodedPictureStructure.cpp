@@ -8,15 +8,13 @@
 #include <variant>
 #include <vector>
 
+#include "app/pictures/GifCodeWalk.h"
+#include "app/pictures/PictureFormat.h"
 #include "platform/runtime/ByteFields.h"
 
 namespace orvale {
 
 namespace {
-
-std::uint32_t ReadBE16(const std::uint8_t* p) { return (std::uint32_t{p[0]} << 8) | p[1]; }
-
-std::uint32_t ReadBE32(const std::uint8_t* p) { return (ReadBE16(p) << 16) | ReadBE16(p + 2); }
 
 // Start-of-frame markers: every coding but the Huffman table (C4), arithmetic
 // conditioning (CC) and the reserved C8.
@@ -78,15 +76,6 @@ struct JpegFrame {
         if (c.id == body[1 + 2 * s]) blocks += Blocks(size, c);
     }
     return blocks;
-  }
-
-  // The coefficients of a block a scan decodes: all 64 in a sequential one, its band
-  // (the start and end of spectral selection after the components) in a progressive one.
-  std::uint64_t ScanBand(std::span<const std::uint8_t> body) const {
-    if (!progressive || body.empty()) return 64;
-    const std::size_t at = 1 + 2 * std::size_t{body[0]};
-    if (body.size() < at + 2 || body[at] > body[at + 1] || body[at + 1] > 63) return 64;
-    return std::uint64_t{body[at + 1]} - body[at] + 1;
   }
 
   // 64 coefficients of 2 bytes for every block of every component.
@@ -189,19 +178,23 @@ class ResumableWalk {
     }
     return format.Result();
   }
+  std::uint64_t Position() const { return at_; }
 
  protected:
   bool Started(std::span<const std::uint8_t>) { return true; }
   CodedPictureStructure Result() const { return out_; }
-  bool End(bool complete, bool refused = false) {
+  // Ends the walk: complete, with the picture's bytes ending at `end`, or damaged.
+  bool End(bool complete, bool refused = false, std::size_t end = 0) {
     out_.Complete = complete;
     out_.Refused = refused;
+    out_.End = complete ? end : 0;
     ended_ = true;
     return false;
   }
 
   CodedPictureStructure out_;
   bool ended_ = false;
+  std::size_t at_ = 0;  // where the walk goes on; no byte before it is read again
 };
 
 // Walks a JPEG on as its bytes arrive.
@@ -222,7 +215,7 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
       at_ = i;  // stray bytes passed over for good
       return false;
     }
-    if (*marker == 0xD9) return End(true);
+    if (*marker == 0xD9) return End(true, false, i);
     if (*marker == 0x01 || IsRestartMarker(*marker)) {  // no length follows
       at_ = i;
       return true;
@@ -242,12 +235,7 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
       out_.Components = static_cast<int>(frame_.components.size());
       if (!frame_.acceptable) return End(false, true);
     }
-    if (*marker == 0xDA && out_.Size) {
-      const std::span<const std::uint8_t> body = bytes.subspan(i + 2, length - 2);
-      const std::uint64_t blocks = frame_.ScanBlocks(*out_.Size, body);
-      scanBlocks_ += blocks;
-      scanCoefficients_ += blocks * frame_.ScanBand(body);
-    }
+    if (*marker == 0xDA && out_.Size) scanBlocks_ += frame_.ScanBlocks(*out_.Size, bytes.subspan(i + 2, length - 2));
     at_ = i + length;
     if (*marker == 0xDA) {
       ++out_.Scans;
@@ -259,45 +247,52 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
   CodedPictureStructure Result() const {
     CodedPictureStructure out = out_;
     if (out.Size && (frame_.progressive || out.Scans > 1)) out.KeptCoefficientBytes = frame_.CoefficientBytes(*out.Size);
-    if (const std::uint64_t all = out.Size ? frame_.AllBlocks(*out.Size) : 0; all > 0) {
+    if (const std::uint64_t all = out.Size ? frame_.AllBlocks(*out.Size) : 0; all > 0)
       out.ScanPasses = (scanBlocks_ + all - 1) / all;
-      out.CoefficientSixtyFourths = (scanCoefficients_ + all - 1) / all;
-    }
     return out;
   }
 
+ public:
+  JpegWalk() { at_ = 2; }  // after the start of image
+
+ private:
   JpegFrame frame_;
   std::uint64_t scanBlocks_ = 0;
-  std::uint64_t scanCoefficients_ = 0;  // blocks times the coefficients decoded in each
-  std::size_t at_ = 2;                  // after the start of image
   bool inScan_ = false;
 };
 
-// Walks a PNG on as its bytes arrive, chunk by chunk.
+// Walks a PNG on as its bytes arrive, chunk by chunk, up to the chunk after its image
+// data. Only the header chunk is read; the others are passed over by their length, so
+// that a long chunk need not be held to be walked.
 class PngWalk : public ResumableWalk<PngWalk> {
   friend ResumableWalk;
 
   bool Step(std::span<const std::uint8_t> bytes) {
     const std::size_t size = bytes.size();
     if (at_ > size || size - at_ < 8) {
-      out_.CutShort = at_ < size;  // a chunk's length or type cut off
+      out_.CutShort = at_ != size;  // a chunk, or its length and type, cut off
       return false;
     }
     const std::size_t length = ReadBE32(&bytes[at_]);
     const std::uint8_t* type = &bytes[at_ + 4];
     const std::size_t start = at_ + 8;
     const auto is = [type](const char* name) { return std::equal(type, type + 4, name); };
+    const bool imageData = is("IDAT");
+    // The picture's data is whole once another chunk follows it: what comes after (the
+    // end, text, the frames of an animation) is not read.
+    if (sawImageData_ && !imageData) return End(true, false, at_);
+    if (is("IEND")) return End(false);  // an end before any image data
     // A chunk that codes no pixel is judged by the length it declares, before it is
     // read: metadata past what any file holds is damage.
-    if (!is("IDAT") && HoldsTooMuchMetadata(start + length + 4, out_.CodingBytes)) return End(false, true);
-    if (length > size - start || size - start - length < 4) {  // its data or CRC still to come
-      out_.CutShort = true;
-      return false;
-    }
+    if (!imageData && HoldsTooMuchMetadata(start + length + 4, out_.CodingBytes)) return End(false, true);
     // The decoder takes the header only as the first chunk, and only values it knows:
     // a depth its colour type allows, the one compression and filter method, no
     // interlacing or Adam7.
     if (first_ && is("IHDR") && length >= 13) {
+      if (length > size - start) {  // the header is read, so it must be here
+        out_.CutShort = true;
+        return false;
+      }
       const std::uint8_t* header = &bytes[start];
       out_.Size = PictureSize{ReadBE32(header), ReadBE32(header + 4)};
       if (length != 13 || !PngDepthSuitsColourType(header[8], header[9]) || header[10] != 0 || header[11] != 0 ||
@@ -306,17 +301,24 @@ class PngWalk : public ResumableWalk<PngWalk> {
       }
     }
     first_ = false;
-    if (is("IDAT")) out_.CodingBytes += length;
-    if (is("IEND")) return End(true);
-    at_ = start + length + 4;  // the data and its CRC
+    if (imageData) {
+      out_.CodingBytes += length;
+      sawImageData_ = true;
+    }
+    at_ = start + length + 4;  // the data and its CRC, whether here yet or not
     return true;
   }
 
-  std::size_t at_ = 8;  // after the signature
+ public:
+  PngWalk() { at_ = kPngSignature.size(); }
+
+ private:
   bool first_ = true;
+  bool sawImageData_ = false;
 };
 
-// Walks a GIF on as its bytes arrive, block by block.
+// Walks a GIF on as its bytes arrive, block by block, up to the last pixel of its first
+// frame, whose codes it follows.
 class GifWalk : public ResumableWalk<GifWalk> {
   friend ResumableWalk;
 
@@ -333,29 +335,39 @@ class GifWalk : public ResumableWalk<GifWalk> {
     return true;
   }
 
-  bool Step(std::span<const std::uint8_t> bytes) {
+  // The first frame's sub-blocks from `at_`, through its codes up to its last pixel.
+  bool StepFrame(std::span<const std::uint8_t> bytes) {
     const std::size_t size = bytes.size();
-    if (inImage_) {
-      std::uint64_t data = 0;
-      const bool whole = WalkGifSubBlocks(bytes, at_, data);
-      imageData_ += data;
-      if (images_ == 1) firstImageData_ += data;
-      if (!whole) {
-        out_.CutShort = true;
-        return false;
+    while (at_ < size) {
+      const std::size_t count = bytes[at_];
+      if (count == 0) return End(false, true);  // the frame's codes end before its last pixel
+      if (count >= size - at_) break;           // the sub-block is still to come
+      std::size_t used = 0;
+      const GifCodeWalk::State state = codes_->Walk(bytes.subspan(at_ + 1, count), used);
+      out_.ClearCodes = codes_->ClearCodes();
+      if (state == GifCodeWalk::State::Ended) return End(false, true);
+      if (state == GifCodeWalk::State::Whole) {
+        // Codes past what its pixels can take, like those after its last pixel, code nothing.
+        out_.CodingBytes = std::min<std::uint64_t>(frameData_ + used, out_.FramePixels * kMostGifBytesPerPixel);
+        return End(true, false, at_ + 1 + count);
       }
-      inImage_ = false;
-      // Codes past what its pixels can take, like the images never decoded, code nothing.
-      if (images_ == 1) out_.CodingBytes = std::min(firstImageData_, firstImagePixels_ * kMostGifBytesPerPixel);
+      frameData_ += count;
+      at_ += 1 + count;
     }
-    if (HoldsTooMuchMetadata(at_, imageData_)) return End(false, true);
+    out_.CutShort = true;
+    return false;
+  }
+
+  bool Step(std::span<const std::uint8_t> bytes) {
+    if (codes_) return StepFrame(bytes);
+    const std::size_t size = bytes.size();
+    if (HoldsTooMuchMetadata(at_, 0)) return End(false, true);
     if (at_ >= size) {
       out_.CutShort = at_ > size;  // a colour table cut off
       return false;
     }
     const std::uint8_t block = bytes[at_];
-    if (block == 0x3B) return End(true);  // trailer
-    if (block == 0x21) {                  // extension: its label, then sub-blocks
+    if (block == 0x21) {  // extension: its label, then sub-blocks
       std::size_t i = at_ + 2;
       std::uint64_t extension = 0;
       if (i > size || !WalkGifSubBlocks(bytes, i, extension)) {
@@ -365,7 +377,7 @@ class GifWalk : public ResumableWalk<GifWalk> {
       at_ = i;
       return true;
     }
-    if (block != 0x2C) return End(false);
+    if (block != 0x2C) return End(false);  // the trailer, or no block at all, before any frame
     if (size - at_ < 11) {
       out_.CutShort = true;
       return false;
@@ -378,25 +390,22 @@ class GifWalk : public ResumableWalk<GifWalk> {
       out_.CutShort = true;
       return false;
     }
-    if (++images_ == 1) {
-      const std::int64_t right = std::int64_t{ReadLE16(descriptor)} + frameWidth;
-      const std::int64_t bottom = std::int64_t{ReadLE16(descriptor + 2)} + frameHeight;
-      out_.Size = PictureSize{std::max(screenWidth_, right), std::max(screenHeight_, bottom)};
-      firstImagePixels_ = static_cast<std::uint64_t>(frameWidth * frameHeight);
-    }
+    const std::int64_t right = std::int64_t{ReadLE16(descriptor)} + frameWidth;
+    const std::int64_t bottom = std::int64_t{ReadLE16(descriptor + 2)} + frameHeight;
+    out_.Size = PictureSize{std::max(screenWidth_, right), std::max(screenHeight_, bottom)};
+    out_.FramePixels = static_cast<std::uint64_t>(frameWidth * frameHeight);
+    // giflib takes codes of 1 to 8 bits a pixel.
+    const int codeSize = bytes[data - 1];
+    if (codeSize < 1 || codeSize > 8 || out_.FramePixels == 0) return End(false, true);
+    codes_.emplace(codeSize, out_.FramePixels);
     at_ = data;
-    inImage_ = true;
     return true;
   }
 
   std::int64_t screenWidth_ = 0, screenHeight_ = 0;
-  std::size_t at_ = 0;
-  std::uint64_t images_ = 0;
-  std::uint64_t imageData_ = 0;  // of every image; only the first one's codes a pixel
-  std::uint64_t firstImageData_ = 0;
-  std::uint64_t firstImagePixels_ = 0;
+  std::optional<GifCodeWalk> codes_;  // the first frame's, once its data begins
+  std::uint64_t frameData_ = 0;       // its sub-blocks' bytes walked before the current one
   bool started_ = false;
-  bool inImage_ = false;
 };
 
 }  // namespace
@@ -406,14 +415,11 @@ struct CodedPictureWalk::Walk {
 };
 
 CodedPictureWalk::CodedPictureWalk(std::span<const std::uint8_t> head) : walk_(std::make_unique<Walk>()) {
-  static constexpr std::array<std::uint8_t, 8> kPng{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (head.size() >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
-    walk_->format = JpegWalk();
-  } else if (head.size() >= kPng.size() && std::equal(kPng.begin(), kPng.end(), head.begin())) {
-    walk_->format = PngWalk();
-  } else if (head.size() >= 6 && (std::equal(head.begin(), head.begin() + 6, "GIF87a") ||
-                                  std::equal(head.begin(), head.begin() + 6, "GIF89a"))) {
-    walk_->format = GifWalk();
+  switch (PictureFormatOf(head)) {
+    case PictureFormat::Jpeg: walk_->format = JpegWalk(); break;
+    case PictureFormat::Png: walk_->format = PngWalk(); break;
+    case PictureFormat::Gif: walk_->format = GifWalk(); break;
+    default: break;
   }
 }
 
@@ -433,14 +439,25 @@ CodedPictureStructure CodedPictureWalk::Continue(std::span<const std::uint8_t> b
       walk_->format);
 }
 
+std::uint64_t CodedPictureWalk::Position() const {
+  return std::visit(
+      [](const auto& walk) -> std::uint64_t {
+        if constexpr (std::is_same_v<std::decay_t<decltype(walk)>, std::monostate>) {
+          return 0;
+        } else {
+          return walk.Position();
+        }
+      },
+      walk_->format);
+}
+
 CodedPictureStructure WalkJpeg(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return {};
   return JpegWalk().Continue(bytes);
 }
 
 CodedPictureStructure WalkPng(std::span<const std::uint8_t> bytes) {
-  static constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (bytes.size() < kSignature.size() || !std::equal(kSignature.begin(), kSignature.end(), bytes.begin())) return {};
+  if (PictureFormatOf(bytes) != PictureFormat::Png) return {};
   return PngWalk().Continue(bytes);
 }
 

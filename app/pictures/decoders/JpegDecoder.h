@@ -1,0 +1,30 @@
+#pragma once
+// Decoding a JPEG with libjpeg-turbo, straight into the rows of the picture kept:
+// segments the program does not need (comments, EXIF, colour profiles) are skipped, not
+// kept; its memory is held to the limit set; and the work of its refinement scans is
+// bounded by the data they carry.
+#include <cstdint>
+
+#include "app/pictures/decoders/Decoder.h"
+#include "app/pictures/decoders/PictureRows.h"
+#include "app/pictures/decoders/PictureSource.h"
+
+namespace orvale {
+
+// A refinement scan (successive approximation) goes over every coefficient of its band
+// in every block it covers, however little data it holds: with arithmetic coding a scan
+// over a dark picture is a few bytes. Such a pass costs a twentieth of what decoding the
+// picture costs; the scripts encoders write refine each coefficient at most ten times
+// (libjpeg's deepest approximation), three for image optimisers. So the coefficients a
+// scan goes over must be paid by its data, a byte for every kRefinedCoefficientsPerByte
+// of them, and what its data does not pay comes out of an allowance of
+// kFreeRefinementPasses passes over every coefficient of the picture.
+inline constexpr std::uint64_t kRefinedCoefficientsPerByte = 64;
+inline constexpr std::uint64_t kFreeRefinementPasses = 10;
+
+// Grey pictures come as grey rows, colour ones as red, green and blue, and CMYK ones
+// (YCCK among them) as red, green and blue of k x c / 255, k x m / 255 and k x y / 255,
+// taking the values as Adobe writes them.
+DecoderResult DecodeJpeg(PictureSource& source, const DecoderLimits& limits, PictureRows& rows, DecodingWork& work);
+
+}  // namespace orvale
