@@ -82,15 +82,31 @@ struct JpegFrame {
   std::uint64_t CoefficientBytes(const PictureSize& size) const { return AllBlocks(size) * 128; }
 };
 
+// The bytes of a file a walk has before it, read by their offsets in the file: from
+// `base` (those before are gone) to the end read so far.
+class FileBytes {
+ public:
+  FileBytes(std::span<const std::uint8_t> window, std::size_t base) : window_(window), base_(base) {}
+  std::size_t size() const { return base_ + window_.size(); }
+  const std::uint8_t& operator[](std::size_t i) const { return window_[i - base_]; }
+  std::span<const std::uint8_t> subspan(std::size_t i, std::size_t count) const {
+    return window_.subspan(i - base_, count);
+  }
+
+ private:
+  std::span<const std::uint8_t> window_;
+  std::size_t base_;
+};
+
 // The entropy-coded data of a scan from `i` on, its bytes added to `coding`: true with
 // `i` at the 0xFF of the marker that ends it, false with `i` where the walk goes on
 // when `bytes` end first.
-bool WalkJpegScan(std::span<const std::uint8_t> bytes, std::size_t& i, std::uint64_t& coding) {
+bool WalkJpegScan(const FileBytes& bytes, std::size_t& i, std::uint64_t& coding) {
   const std::size_t size = bytes.size();
   while (i < size) {
     // Most of a scan is data: on to its next 0xFF at once.
-    const void* mark = std::memchr(bytes.data() + i, 0xFF, size - i);
-    const std::size_t at = mark != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - bytes.data()) : size;
+    const void* mark = std::memchr(&bytes[i], 0xFF, size - i);
+    const std::size_t at = mark != nullptr ? i + static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - &bytes[i]) : size;
     coding += at - i;
     i = at;
     if (i >= size) return false;
@@ -110,7 +126,7 @@ bool WalkJpegScan(std::span<const std::uint8_t> bytes, std::size_t& i, std::uint
 // The marker found from `i` on as libjpeg finds it between segments: stray bytes up
 // to an 0xFF, then fill bytes; an 0xFF 0x00 there is no marker. None when `bytes` end
 // first, with `i` at the fill bytes they end in.
-std::optional<std::uint8_t> NextJpegMarker(std::span<const std::uint8_t> bytes, std::size_t& i) {
+std::optional<std::uint8_t> NextJpegMarker(const FileBytes& bytes, std::size_t& i) {
   const std::size_t size = bytes.size();
   for (;;) {
     while (i < size && bytes[i] != 0xFF) ++i;
@@ -127,7 +143,7 @@ std::optional<std::uint8_t> NextJpegMarker(std::span<const std::uint8_t> bytes, 
 
 // The data sub-blocks of a GIF from `i` on, their bytes added to `data`: true with `i`
 // past their terminator, false with `i` at the sub-block that `bytes` end in.
-bool WalkGifSubBlocks(std::span<const std::uint8_t> bytes, std::size_t& i, std::uint64_t& data) {
+bool WalkGifSubBlocks(const FileBytes& bytes, std::size_t& i, std::uint64_t& data) {
   const std::size_t size = bytes.size();
   while (i < size) {
     const std::size_t count = bytes[i];
@@ -169,7 +185,7 @@ bool HoldsTooMuchMetadata(std::size_t walked, std::uint64_t pictureData) {
 template <class Format>
 class ResumableWalk {
  public:
-  CodedPictureStructure Continue(std::span<const std::uint8_t> bytes) {
+  CodedPictureStructure Continue(const FileBytes& bytes) {
     Format& format = static_cast<Format&>(*this);
     out_.CutShort = false;
     if (format.Started(bytes)) {
@@ -181,7 +197,7 @@ class ResumableWalk {
   std::uint64_t Position() const { return at_; }
 
  protected:
-  bool Started(std::span<const std::uint8_t>) { return true; }
+  bool Started(const FileBytes&) { return true; }
   CodedPictureStructure Result() const { return out_; }
   // Ends the walk: complete, with the picture's bytes ending at `end`, or damaged.
   bool End(bool complete, bool refused = false, std::size_t end = 0) {
@@ -202,7 +218,7 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
   friend ResumableWalk;
 
   // One segment or scan; false when `bytes` end first or the walk is over.
-  bool Step(std::span<const std::uint8_t> bytes) {
+  bool Step(const FileBytes& bytes) {
     const std::size_t size = bytes.size();
     if (inScan_) {
       if (!WalkJpegScan(bytes, at_, out_.CodingBytes)) return false;
@@ -267,7 +283,7 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
 class PngWalk : public ResumableWalk<PngWalk> {
   friend ResumableWalk;
 
-  bool Step(std::span<const std::uint8_t> bytes) {
+  bool Step(const FileBytes& bytes) {
     const std::size_t size = bytes.size();
     if (at_ > size || size - at_ < 8) {
       out_.CutShort = at_ != size;  // a chunk, or its length and type, cut off
@@ -323,7 +339,7 @@ class GifWalk : public ResumableWalk<GifWalk> {
   friend ResumableWalk;
 
   // The logical screen, once its bytes are there.
-  bool Started(std::span<const std::uint8_t> bytes) {
+  bool Started(const FileBytes& bytes) {
     if (started_) return true;
     constexpr std::size_t kScreenEnd = 13;  // signature, version and logical screen
     if (bytes.size() < kScreenEnd) return false;
@@ -336,7 +352,7 @@ class GifWalk : public ResumableWalk<GifWalk> {
   }
 
   // The first frame's sub-blocks from `at_`, through its codes up to its last pixel.
-  bool StepFrame(std::span<const std::uint8_t> bytes) {
+  bool StepFrame(const FileBytes& bytes) {
     const std::size_t size = bytes.size();
     while (at_ < size) {
       const std::size_t count = bytes[at_];
@@ -358,7 +374,7 @@ class GifWalk : public ResumableWalk<GifWalk> {
     return false;
   }
 
-  bool Step(std::span<const std::uint8_t> bytes) {
+  bool Step(const FileBytes& bytes) {
     if (codes_) return StepFrame(bytes);
     const std::size_t size = bytes.size();
     if (HoldsTooMuchMetadata(at_, 0)) return End(false, true);
@@ -427,7 +443,10 @@ CodedPictureWalk::~CodedPictureWalk() = default;
 CodedPictureWalk::CodedPictureWalk(CodedPictureWalk&&) noexcept = default;
 CodedPictureWalk& CodedPictureWalk::operator=(CodedPictureWalk&&) noexcept = default;
 
-CodedPictureStructure CodedPictureWalk::Continue(std::span<const std::uint8_t> bytes) {
+CodedPictureStructure CodedPictureWalk::Continue(std::span<const std::uint8_t> bytes) { return Continue(bytes, 0); }
+
+CodedPictureStructure CodedPictureWalk::Continue(std::span<const std::uint8_t> window, std::uint64_t base) {
+  const FileBytes bytes(window, static_cast<std::size_t>(base));
   return std::visit(
       [&](auto& walk) -> CodedPictureStructure {
         if constexpr (std::is_same_v<std::decay_t<decltype(walk)>, std::monostate>) {
@@ -453,17 +472,17 @@ std::uint64_t CodedPictureWalk::Position() const {
 
 CodedPictureStructure WalkJpeg(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return {};
-  return JpegWalk().Continue(bytes);
+  return JpegWalk().Continue(FileBytes(bytes, 0));
 }
 
 CodedPictureStructure WalkPng(std::span<const std::uint8_t> bytes) {
   if (PictureFormatOf(bytes) != PictureFormat::Png) return {};
-  return PngWalk().Continue(bytes);
+  return PngWalk().Continue(FileBytes(bytes, 0));
 }
 
 CodedPictureStructure WalkGif(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < 13 || !std::equal(bytes.begin(), bytes.begin() + 3, "GIF")) return {};
-  return GifWalk().Continue(bytes);
+  return GifWalk().Continue(FileBytes(bytes, 0));
 }
 
 }  // namespace orvale

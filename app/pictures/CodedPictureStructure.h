@@ -74,6 +74,9 @@ class CodedPictureWalk {
 
   // `bytes` are the file's bytes from its start, those of every earlier call among them.
   CodedPictureStructure Continue(std::span<const std::uint8_t> bytes);
+  // The same when `window` holds the file's bytes from `base` on, up to the end read so
+  // far; `base` is never past Position().
+  CodedPictureStructure Continue(std::span<const std::uint8_t> window, std::uint64_t base);
   // The first byte the walk may still read: those before it may be let go.
   std::uint64_t Position() const;
 

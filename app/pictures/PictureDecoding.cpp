@@ -104,7 +104,7 @@ PictureDecodeStatus DecodePictureFile(const std::filesystem::path& path, Picture
   if (format == PictureFormat::Bmp) {
     if (!ReadPictureFile(*file, content, error)) return PictureDecodeStatus::FileError;  // on from its head
     structure = InspectPictureFile(content.Bytes());
-  } else if (!WalkPictureFile(*file, content, structure, walked, error)) {
+  } else if (!WalkPictureFile(*file, content.Bytes(), structure, walked, error)) {
     return PictureDecodeStatus::FileError;
   }
   done.BytesWalked = format == PictureFormat::Bmp ? content.Size() : walked;

@@ -1,6 +1,7 @@
 #include "app/pictures/PictureFileBytes.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -14,60 +15,57 @@ namespace orvale {
 
 namespace {
 
-// What a walk that lets go of what it walked reads at once: the most it holds.
-constexpr std::uint64_t kWalkedChunk = std::uint64_t{1} << 20;
+// What a walk that lets go of what it walked reads at once: about the most it holds.
+constexpr std::size_t kWalkedChunk = std::size_t{1} << 20;
 
-// Reads on, doubling what is read each time (a chunk at a time when letting go), until the picture's end is among
+// Reads on, doubling what is read each time, until the picture's end is among
 // `content`, its structure is found damaged, the file ends or `content` holds what
-// the picture can need. With `letGo`, what the walk has passed is let go of.
-bool ReadOnToPictureEnd(ReadableFile& file, PictureFileBuffer& content, bool letGo, CodedPictureStructure& walked,
-                        RunError& error) {
+// the picture can need.
+bool ReadOnToPictureEnd(ReadableFile& file, PictureFileBuffer& content, RunError& error) {
   CodedPictureWalk walk(content.Bytes());
-  // The extent is judged from the first bytes (a PNG's header among them), which the
-  // walk may have let go of.
-  const std::vector<std::uint8_t> head(content.Bytes().begin(), content.Bytes().end());
   for (;;) {
-    walked = walk.Continue(content.Bytes());
+    const CodedPictureStructure walked = walk.Continue(content.Bytes());
     if (walked.Complete) return true;
-    if (letGo) content.LetGoBefore(static_cast<std::size_t>(walk.Position()));
-    const std::uint64_t extent = MostBytesOfPictureFile(head, walked);
+    const std::uint64_t extent = MostBytesOfPictureFile(content.Bytes(), walked);
     if (content.Size() >= extent) return true;
-    const std::uint64_t more = letGo ? kWalkedChunk : std::max<std::uint64_t>(content.Size(), kPictureHeadBytes);
-    const std::uint64_t wanted = std::min<std::uint64_t>(extent, content.Size() + more);
+    const std::uint64_t wanted =
+        std::min<std::uint64_t>(extent, std::max<std::uint64_t>(2 * content.Size(), kPictureHeadBytes));
     // Room for all the picture can need that the file holds, at once; only what is
-    // read of it, and not let go, takes memory.
+    // read of it takes memory.
     const std::uint64_t room = std::min(extent, file.SizeWhenOpened());
     if (!content.Reserve(static_cast<std::size_t>(room))) {
       error = RunError::FromNumber(errnum::kOutOfMemory);
       return false;
     }
     if (!content.ReadFrom(file, wanted, error)) return false;
-    if (content.Size() < wanted) {  // the end of the file
-      walked = walk.Continue(content.Bytes());
-      return true;
-    }
+    if (content.Size() < wanted) return true;  // the end of the file
   }
 }
 
-// Reads the first bytes into `content`, then on when they begin a picture.
-bool ReadInto(ReadableFile& file, PictureFileBuffer& content, bool letGo, CodedPictureStructure& walked,
-              RunError& error) {
-  try {
-    if (content.Size() == 0 && !content.ReadFrom(file, kPictureHeadBytes, error)) return false;
-    if (content.Size() == kPictureHeadBytes && !ReadOnToPictureEnd(file, content, letGo, walked, error)) return false;
-  } catch (const std::bad_alloc&) {
-    error = RunError::FromNumber(errnum::kOutOfMemory);
-    return false;
+// Reads up to `count` bytes into `chunk`: how many, 0 at the end of the file, -1 on
+// an error.
+long ReadChunk(ReadableFile& file, std::vector<std::uint8_t>& chunk, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const long got = file.Read(chunk.data() + done, count - done);
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
   }
-  if (content.Size() < kPictureHeadBytes) walked = CodedPictureWalk(content.Bytes()).Continue(content.Bytes());
-  return true;
+  return static_cast<long>(done);
 }
 
 }  // namespace
 
 bool ReadPictureFile(ReadableFile& file, PictureFileBuffer& bytes, RunError& error) {
-  CodedPictureStructure walked;
-  return ReadInto(file, bytes, false, walked, error);
+  try {
+    if (bytes.Size() == 0 && !bytes.ReadFrom(file, kPictureHeadBytes, error)) return false;
+    if (bytes.Size() == kPictureHeadBytes && !ReadOnToPictureEnd(file, bytes, error)) return false;
+  } catch (const std::bad_alloc&) {
+    error = RunError::FromNumber(errnum::kOutOfMemory);
+    return false;
+  }
+  return true;
 }
 
 bool ReadPictureFile(const std::filesystem::path& path, PictureFileBuffer& bytes, RunError& error) {
@@ -94,11 +92,38 @@ bool ReadPictureFileBytes(const std::filesystem::path& path, std::vector<std::ui
   return true;
 }
 
-bool WalkPictureFile(ReadableFile& file, PictureFileBuffer& content, CodedPictureStructure& walked,
+bool WalkPictureFile(ReadableFile& file, std::span<const std::uint8_t> head, CodedPictureStructure& walked,
                      std::uint64_t& bytesRead, RunError& error) {
-  const bool read = ReadInto(file, content, true, walked, error);
-  bytesRead = content.Size();
-  return read;
+  try {
+    CodedPictureWalk walk(head);
+    // The walk's bytes: those of the file from `base` on, up to `end`, what was read.
+    std::vector<std::uint8_t> window(head.begin(), head.end());
+    std::vector<std::uint8_t> chunk(kWalkedChunk);
+    std::uint64_t base = 0, end = head.size();
+    bool ended = head.size() < kPictureHeadBytes;
+    for (;;) {
+      walked = walk.Continue(window, base);
+      bytesRead = end;
+      // The extent is judged from the first bytes (a PNG's header among them).
+      if (walked.Complete || ended || end >= MostBytesOfPictureFile(head, walked)) return true;
+      const long got = ReadChunk(file, chunk, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                                  kWalkedChunk, MostBytesOfPictureFile(head, walked) - end)));
+      if (got < 0) {
+        error = RunError::FromErrno(errno, file.Path());
+        return false;
+      }
+      ended = got == 0;
+      window.insert(window.end(), chunk.begin(), chunk.begin() + got);
+      end += static_cast<std::uint64_t>(got);
+      // What the walk has passed (or skipped, unread) is let go of.
+      const std::uint64_t passed = std::min<std::uint64_t>(walk.Position() > base ? walk.Position() - base : 0, window.size());
+      window.erase(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(passed));
+      base += passed;
+    }
+  } catch (const std::bad_alloc&) {
+    error = RunError::FromNumber(errnum::kOutOfMemory);
+    return false;
+  }
 }
 
 }  // namespace orvale

@@ -5,6 +5,7 @@
 // is walked, so that judging it never holds it whole.
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #include "app/pictures/CodedPictureStructure.h"
@@ -32,11 +33,11 @@ bool ReadPictureFile(ReadableFile& file, PictureFileBuffer& bytes, RunError& err
 bool ReadPictureFileBytes(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
                           RunError& error);
 
-// The walk of the JPEG, PNG or GIF `file` (open at its start, its first bytes `head`
-// already read into `content`): read on as ReadPictureFile reads, each chunk let go of
-// once walked but for the first bytes, so that what is held stays a chunk whatever the
-// file's size. `bytesRead` gets the bytes of the file read.
-bool WalkPictureFile(ReadableFile& file, PictureFileBuffer& content, CodedPictureStructure& walked,
+// The walk of the JPEG, PNG or GIF `file`, whose first bytes, `head`, have been read:
+// read on as far as ReadPictureFile reads, a chunk at a time, what the walk has passed
+// let go of, so that what is held stays about a chunk whatever the file's size.
+// `bytesRead` gets the bytes of the file read.
+bool WalkPictureFile(ReadableFile& file, std::span<const std::uint8_t> head, CodedPictureStructure& walked,
                      std::uint64_t& bytesRead, RunError& error);
 
 // Enough for every header the program reads and every format it tells apart.
