@@ -16,7 +16,7 @@ namespace orvale {
 namespace {
 
 // What a walk that lets go of what it walked reads at once: about the most it holds.
-constexpr std::size_t kWalkedChunk = std::size_t{1} << 20;
+constexpr std::size_t kWalkedChunk = std::size_t{256} << 10;
 
 // Reads on, doubling what is read each time, until the picture's end is among
 // `content`, its structure is found damaged, the file ends or `content` holds what
@@ -42,17 +42,20 @@ bool ReadOnToPictureEnd(ReadableFile& file, PictureFileBuffer& content, RunError
   }
 }
 
-// Reads up to `count` bytes into `chunk`: how many, 0 at the end of the file, -1 on
-// an error.
-long ReadChunk(ReadableFile& file, std::vector<std::uint8_t>& chunk, std::size_t count) {
+// Appends up to `count` of the file's next bytes to `bytes`: false on an error.
+bool ReadOn(ReadableFile& file, std::vector<std::uint8_t>& bytes, std::size_t count) {
+  const std::size_t start = bytes.size();
+  bytes.resize(start + count);
   std::size_t done = 0;
   while (done < count) {
-    const long got = file.Read(chunk.data() + done, count - done);
-    if (got < 0) return -1;
-    if (got == 0) break;
+    const long got = file.Read(bytes.data() + start + done, count - done);
+    if (got <= 0) {
+      bytes.resize(start + done);
+      return got == 0;
+    }
     done += static_cast<std::size_t>(got);
   }
-  return static_cast<long>(done);
+  return true;
 }
 
 }  // namespace
@@ -98,7 +101,6 @@ bool WalkPictureFile(ReadableFile& file, std::span<const std::uint8_t> head, Cod
     CodedPictureWalk walk(head);
     // The walk's bytes: those of the file from `base` on, up to `end`, what was read.
     std::vector<std::uint8_t> window(head.begin(), head.end());
-    std::vector<std::uint8_t> chunk(kWalkedChunk);
     std::uint64_t base = 0, end = head.size();
     bool ended = head.size() < kPictureHeadBytes;
     for (;;) {
@@ -106,15 +108,14 @@ bool WalkPictureFile(ReadableFile& file, std::span<const std::uint8_t> head, Cod
       bytesRead = end;
       // The extent is judged from the first bytes (a PNG's header among them).
       if (walked.Complete || ended || end >= MostBytesOfPictureFile(head, walked)) return true;
-      const long got = ReadChunk(file, chunk, static_cast<std::size_t>(std::min<std::uint64_t>(
-                                                  kWalkedChunk, MostBytesOfPictureFile(head, walked) - end)));
-      if (got < 0) {
+      const std::size_t held = window.size();
+      if (!ReadOn(file, window,
+                  static_cast<std::size_t>(std::min<std::uint64_t>(kWalkedChunk, MostBytesOfPictureFile(head, walked) - end)))) {
         error = RunError::FromErrno(errno, file.Path());
         return false;
       }
-      ended = got == 0;
-      window.insert(window.end(), chunk.begin(), chunk.begin() + got);
-      end += static_cast<std::uint64_t>(got);
+      ended = window.size() == held;
+      end += window.size() - held;
       // What the walk has passed (or skipped, unread) is let go of.
       const std::uint64_t passed = std::min<std::uint64_t>(walk.Position() > base ? walk.Position() - base : 0, window.size());
       window.erase(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(passed));
