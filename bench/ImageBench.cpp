@@ -232,6 +232,21 @@ std::int64_t PeakMemory() {
   return kb * 1024;
 }
 
+// Loads `path` into the intensity buffer once an iteration, every check included: the
+// peak of the memory a load takes over what the process held before, in bytes; `loaded`
+// tells whether the loads loaded.
+double PeakOfLoads(benchmark::State& state, const fs::path& path, bool& loaded) {
+  double peak = 0;
+  for (auto _ : state) {
+    const std::int64_t before = ResetPeakMemory();
+    LoadedImage image;
+    loaded = LoadFileIntoDataBuffer(path, true, image) == ImageLoadStatus::Loaded;
+    benchmark::DoNotOptimize(image.Data.data());
+    peak = std::max(peak, static_cast<double>(PeakMemory() - before));
+  }
+  return peak;
+}
+
 // Loading a grey camera JPEG of `width` x `height` into the intensity buffer, every
 // check included: its time, and the peak memory it takes over what the process held
 // before, in bytes a pixel.
@@ -240,14 +255,9 @@ void BM_LoadGreyCameraJpeg(benchmark::State& state) {
   const int height = static_cast<int>(state.range(1));
   const std::vector<std::uint8_t> bytes = GreyDiscJpeg(width, height);
   const fs::path path = SaveBench(".jpg", bytes);
-  double peak = 0;
-  for (auto _ : state) {
-    const std::int64_t before = ResetPeakMemory();
-    LoadedImage image;
-    if (LoadFileIntoDataBuffer(path, false, image) != ImageLoadStatus::Loaded) state.SkipWithError("the picture did not load");
-    benchmark::DoNotOptimize(image.Data.data());
-    peak = std::max(peak, static_cast<double>(PeakMemory() - before));
-  }
+  bool loaded = false;
+  const double peak = PeakOfLoads(state, path, loaded);
+  if (!loaded) state.SkipWithError("the picture did not load");
   const double pixels = static_cast<double>(width) * height;
   state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
   state.counters["megapixels"] = pixels / 1e6;
@@ -458,15 +468,8 @@ BenchFile CostlyOrHonestFile(const std::string& name) {
 
 void BM_LoadCostlyOrHonestFile(benchmark::State& state, const std::string& name) {
   const BenchFile file = CostlyOrHonestFile(name);
-  double peak = 0;
   bool loaded = false;
-  for (auto _ : state) {
-    const std::int64_t before = ResetPeakMemory();
-    LoadedImage image;
-    loaded = LoadFileIntoDataBuffer(file.path, true, image) == ImageLoadStatus::Loaded;
-    benchmark::DoNotOptimize(image.Data.data());
-    peak = std::max(peak, static_cast<double>(PeakMemory() - before));
-  }
+  const double peak = PeakOfLoads(state, file.path, loaded);
   state.counters["file_MB"] = static_cast<double>(fs::file_size(file.path)) / 1e6;
   state.counters["loaded"] = loaded ? 1 : 0;
   state.counters["peak_bytes_a_pixel"] = peak / static_cast<double>(file.pixels);
@@ -540,14 +543,9 @@ void BM_LoadHonestPicture(benchmark::State& state, HonestKind kind, const std::s
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
   const fs::path path = SaveBench(suffix, HonestPicture(kind, width, height));
-  double peak = 0;
-  for (auto _ : state) {
-    const std::int64_t before = ResetPeakMemory();
-    LoadedImage image;
-    if (LoadFileIntoDataBuffer(path, true, image) != ImageLoadStatus::Loaded) state.SkipWithError("the picture did not load");
-    benchmark::DoNotOptimize(image.Data.data());
-    peak = std::max(peak, static_cast<double>(PeakMemory() - before));
-  }
+  bool loaded = false;
+  const double peak = PeakOfLoads(state, path, loaded);
+  if (!loaded) state.SkipWithError("the picture did not load");
   const double pixels = static_cast<double>(width) * height;
   state.counters["file_MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
   state.counters["peak_bytes_a_pixel"] = peak / pixels;
