@@ -117,10 +117,11 @@ PictureDecodeStatus DecodePictureFile(const std::filesystem::path& path, Picture
   DecoderLimits limits;
   limits.MostPixels = allowed;
   limits.MostSide = kMaxPictureSide;
-  // libjpeg may keep every coefficient of the pictures the budget allows; libpng may
-  // decompress a chunk of metadata as large as a file may hold.
+  // libjpeg may keep every coefficient of the picture, within what a pixel may take, and
+  // its own tables; libpng may decompress a chunk of metadata as large as a file holds.
+  const std::int64_t pixels = structure.Size ? structure.Size->Width * structure.Size->Height : allowed;
   limits.MostMemoryBytes = format == PictureFormat::Jpeg
-                               ? static_cast<std::uint64_t>(allowed * kMostDecodingBytesPerPixel) + kMostPictureMetadataBytes
+                               ? static_cast<std::uint64_t>(pixels * kMostDecodingBytesPerPixel) + kMostPictureMetadataBytes
                                : kMostPictureMetadataBytes;
   DecoderResult result = DecoderResult::Damaged;
   if (format == PictureFormat::Bmp) {
