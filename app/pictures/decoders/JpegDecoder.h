@@ -13,14 +13,16 @@ namespace orvale {
 
 // A refinement scan (successive approximation) goes over every coefficient of its band
 // in every block it covers, however little data it holds: with arithmetic coding a scan
-// over a dark picture is a few bytes. Such a pass costs a twentieth of what decoding the
-// picture costs; the scripts encoders write refine each coefficient at most ten times
-// (libjpeg's deepest approximation), three for image optimisers. So the coefficients a
-// scan goes over must be paid by its data, a byte for every kRefinedCoefficientsPerByte
-// of them, and what its data does not pay comes out of an allowance of
-// kFreeRefinementPasses passes over every coefficient of the picture.
-inline constexpr std::uint64_t kRefinedCoefficientsPerByte = 64;
-inline constexpr std::uint64_t kFreeRefinementPasses = 10;
+// over a dark picture is a few bytes. Such a pass costs about a twentieth of decoding the
+// picture. So the coefficients a scan goes over must be paid by its data, a byte for
+// every kRefinedCoefficientsPerByte of them, and what its data does not pay comes out of
+// an allowance of kFreeRefinementPasses passes over every coefficient of the picture:
+// more than image optimisers' scripts take (three bits refined) whatever the picture,
+// and than libjpeg's deepest (ten bits) takes on a picture with detail, so that a
+// decoding takes at most about 1.5 times what its picture coded by libjpeg's own script
+// takes.
+inline constexpr std::uint64_t kRefinedCoefficientsPerByte = 256;
+inline constexpr std::uint64_t kFreeRefinementPasses = 8;
 
 // Grey pictures come as grey rows, colour ones as red, green and blue, and CMYK ones
 // (YCCK among them) as red, green and blue of k x c / 255, k x m / 255 and k x y / 255,

@@ -130,23 +130,24 @@ TEST_F(DecodingBoundsTest, APngIsReadNoFurtherThanItsLastRow) {
 // Every scan script an encoder writes opens: image optimisers' successive approximation
 // from three bits held back for the brightness and two for the colours, libjpeg's own,
 // and libjpeg's deepest, ten bits refined one at a time; grey, 4:2:0 and 4:4:4, Huffman
-// and arithmetic coding.
+// and arithmetic coding. Each decodes to exactly the pixels of the same picture coded
+// in one scan, whose coefficients are the same.
 TEST_F(DecodingBoundsTest, ProgressiveJpegsOfEveryEncodersScriptOpen) {
   struct Case {
     const char* name;
     QImage::Format format;
     testing::LibjpegCoding coding;
   };
-  testing::LibjpegCoding optimiser = AtQuality(100);
+  testing::LibjpegCoding optimiser = AtQuality(90);
   optimiser.script = testing::OptimisersScript(1);
-  testing::LibjpegCoding colourOptimiser = AtQuality(100);
+  testing::LibjpegCoding colourOptimiser = AtQuality(90);
   colourOptimiser.script = testing::OptimisersScript(3);
   testing::LibjpegCoding subsampledOptimiser = colourOptimiser;
   subsampledOptimiser.subsampled = true;
-  testing::LibjpegCoding libjpegs = AtQuality(100);
+  testing::LibjpegCoding libjpegs = AtQuality(90);
   libjpegs.progressive = true;
   libjpegs.subsampled = true;
-  testing::LibjpegCoding deepest = AtQuality(100);
+  testing::LibjpegCoding deepest = AtQuality(90);
   deepest.refinements = 10;
   testing::LibjpegCoding arithmeticDeepest = deepest;
   arithmeticDeepest.arithmetic = true;
@@ -158,23 +159,27 @@ TEST_F(DecodingBoundsTest, ProgressiveJpegsOfEveryEncodersScriptOpen) {
       {"ten bits refined, grey", QImage::Format_Grayscale8, deepest},
       {"ten bits refined, arithmetic 4:4:4", QImage::Format_RGB32, arithmeticDeepest},
   };
-  std::vector<std::uint8_t> expected;
-  for (int y = 0; y < 192; ++y)
-    for (int x = 0; x < 256; ++x) expected.push_back(static_cast<std::uint8_t>(testing::FlatBlockLevel(x, y)));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto path = Save("progressive.jpg", testing::CodedByLibjpeg(testing::FlatBlocks(256, 192, c.format), c.coding));
+    const QImage picture = testing::DiscOfFringes(640, 480, c.format);
+    testing::LibjpegCoding oneScan = AtQuality(90);
+    oneScan.arithmetic = c.coding.arithmetic;
+    oneScan.subsampled = c.coding.subsampled;
+    const Decoded twin = Decode(Save("one-scan.jpg", testing::CodedByLibjpeg(picture, oneScan)));
+    ASSERT_EQ(twin.status, PictureDecodeStatus::Decoded);
+    const auto path = Save("progressive.jpg", testing::CodedByLibjpeg(picture, c.coding));
     LoadedImage image;
     ASSERT_EQ(LoadFileIntoDataBuffer(path, false, image), ImageLoadStatus::Loaded) << ::testing::PrintToString(Texts());
-    ASSERT_EQ(image.Width, 256);
-    EXPECT_EQ(image.Data, expected);
+    ASSERT_EQ(image.Width, 640);
+    EXPECT_EQ(image.Data, twin.grey);
   }
 }
 
 // A refinement scan goes over every coefficient of its band however little data it
-// holds: what their data does not pay for, the scans may take for at most ten passes
-// over the picture. Refinements repeated past that are refused as soon as they pass it,
-// their work counted by the decoder.
+// holds: what their data does not pay for, the scans may take for at most eight passes
+// over the picture. libjpeg's deepest script on a black picture (ten refinements of
+// nothing, a few bytes) is refused as soon as it passes that, its work counted by the
+// decoder; the same script on a picture with detail opens.
 TEST_F(DecodingBoundsTest, RefinementsPastWhatTheirDataPaysForAreRefusedAsSoonAsTheyPassIt) {
   QImage black(256, 256, QImage::Format_Grayscale8);
   black.fill(0);
@@ -184,14 +189,10 @@ TEST_F(DecodingBoundsTest, RefinementsPastWhatTheirDataPaysForAreRefusedAsSoonAs
     testing::LibjpegCoding deepest = AtQuality(90);
     deepest.refinements = 10;
     deepest.arithmetic = arithmetic;
-    const std::vector<std::uint8_t> honest = testing::CodedByLibjpeg(black, deepest);
-    // Its twin: the last refinement four times more, 16 passes over the picture in all.
-    const std::vector<std::uint8_t> repeated = testing::JpegWithLastScanRepeated(honest, 4);
-    const Decoded twin = Decode(Save("honest.jpg", honest));
+    const Decoded twin = Decode(Save("detail.jpg", testing::CodedByLibjpeg(testing::DiscOfFringes(256, 256, QImage::Format_Grayscale8), deepest)));
     ASSERT_EQ(twin.status, PictureDecodeStatus::Decoded);
-    EXPECT_EQ(twin.grey, std::vector<std::uint8_t>(256 * 256, 0));
     EXPECT_LE(twin.work.UnpaidRefinements, kFreeRefinementPasses * coefficients);
-    const auto path = Save("repeated.jpg", repeated);
+    const auto path = Save("black.jpg", testing::CodedByLibjpeg(black, deepest));
     const Decoded crafted = Decode(path);
     EXPECT_EQ(crafted.status, PictureDecodeStatus::TooManyRefinements);
     // Stopped within a row of blocks past the allowance: no more work than its twin's.
@@ -201,9 +202,9 @@ TEST_F(DecodingBoundsTest, RefinementsPastWhatTheirDataPaysForAreRefusedAsSoonAs
     LoadedImage image;
     EXPECT_EQ(LoadFileIntoDataBuffer(path, false, image), ImageLoadStatus::OpenFailed);
     EXPECT_EQ(Texts().back(),
-              Refusal(path, "\nIts refinement scans go over the coefficients of its picture more than 10 times with "
+              Refusal(path, "\nIts refinement scans go over the coefficients of its picture more than 8 times with "
                             "too little data; the program opens JPEG pictures whose refinement scans, past that, carry "
-                            "a byte for every 64 coefficients they go over."));
+                            "a byte for every 256 coefficients they go over."));
   }
 }
 
