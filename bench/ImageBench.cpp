@@ -440,6 +440,8 @@ BenchFile CostlyOrHonestFile(const std::string& name) {
       {"honest_jpeg_progressive_420_6000x4000", [&] { return MadeFile(name, 6000 * 4000, [&] { return testing::CodedByLibjpeg(testing::DiscOfFringes(6000, 4000, QImage::Format_RGB32), subsampledProgressive); }); }},
       {"jpeg_arithmetic_refinements_grey_8192", [&] { return MadeFile(name, k8192Squared, [&] { return testing::CodedByLibjpeg(black(8192, 8192, QImage::Format_Grayscale8), greyRefinements); }); }},
       {"jpeg_arithmetic_refinements_repeated_8192", [&] { return MadeFile(name, k8192Squared, [&] { return testing::JpegWithLastScanRepeated(testing::CodedByLibjpeg(black(8192, 8192, QImage::Format_RGB32), refinements), 4); }); }},
+      // The same with its scans padded (300 KB each) to pass the walk: stopped by the decoder.
+      {"jpeg_arithmetic_refinements_padded_8192", [&] { return MadeFile(name, k8192Squared, [&] { return testing::WithJpegScansPadded(testing::CodedByLibjpeg(black(8192, 8192, QImage::Format_RGB32), refinements), 300'000); }); }},
       {"honest_jpeg_progressive_grey_8192", [&] { return MadeFile(name, k8192Squared, [&] { return testing::CodedByLibjpeg(testing::DiscOfFringes(8192, 8192, QImage::Format_Grayscale8), progressive); }); }},
       {"honest_jpeg_arithmetic_progressive_grey_8192", [&] { return MadeFile(name, k8192Squared, [&] { return testing::CodedByLibjpeg(testing::DiscOfFringes(8192, 8192, QImage::Format_Grayscale8), arithmeticProgressive); }); }},
       // Progressive CMYK 4:4:4: honest, and a frame claimed over the scans of 8 x 8 pixels.
@@ -504,6 +506,7 @@ ORVALE_COSTLY_OR_HONEST(jpeg_arithmetic_refinements_grey_8192);
 ORVALE_COSTLY_OR_HONEST(honest_jpeg_progressive_grey_8192);
 ORVALE_COSTLY_OR_HONEST(honest_jpeg_arithmetic_progressive_grey_8192);
 ORVALE_COSTLY_OR_HONEST(jpeg_arithmetic_refinements_repeated_8192);
+ORVALE_COSTLY_OR_HONEST(jpeg_arithmetic_refinements_padded_8192);
 ORVALE_COSTLY_OR_HONEST(honest_jpeg_progressive_cmyk_6000x4000);
 ORVALE_COSTLY_OR_HONEST(jpeg_cmyk_claiming_6000x4000);
 ORVALE_COSTLY_OR_HONEST(jpeg_cmyk_claiming_8192x8192);

@@ -10,6 +10,7 @@
 
 #include "app/pictures/GifCodeWalk.h"
 #include "app/pictures/PictureFormat.h"
+#include "app/pictures/decoders/JpegDecoder.h"
 #include "platform/runtime/ByteFields.h"
 
 namespace orvale {
@@ -64,6 +65,16 @@ struct JpegFrame {
     std::uint64_t blocks = 0;
     for (const Component& c : components) blocks += Blocks(size, c);
     return blocks;
+  }
+
+  // The coefficients of a block a refinement scan (its header's body) goes over: its
+  // band, the start and end of spectral selection after the components; 0 for any
+  // other scan.
+  std::uint64_t RefinedBand(std::span<const std::uint8_t> body) const {
+    if (!progressive || body.empty()) return 0;
+    const std::size_t at = 1 + 2 * std::size_t{body[0]};
+    if (body.size() < at + 3 || (body[at + 2] >> 4) == 0 || body[at] > body[at + 1] || body[at + 1] > 63) return 0;
+    return std::uint64_t{body[at + 1]} - body[at] + 1;
   }
 
   // The blocks a scan header (its body) covers: those of every component it names.
@@ -223,6 +234,7 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
     if (inScan_) {
       if (!WalkJpegScan(bytes, at_, out_.CodingBytes)) return false;
       inScan_ = false;
+      out_.UnpaidRefinements += UnpaidRefinements(scanRefines_, out_.CodingBytes - scanStart_);
     }
     if (HoldsTooMuchMetadata(at_, out_.CodingBytes)) return End(false, true);
     std::size_t i = at_;
@@ -251,7 +263,16 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
       out_.Components = static_cast<int>(frame_.components.size());
       if (!frame_.acceptable) return End(false, true);
     }
-    if (*marker == 0xDA && out_.Size) scanBlocks_ += frame_.ScanBlocks(*out_.Size, bytes.subspan(i + 2, length - 2));
+    if (*marker == 0xDA) {
+      scanRefines_ = 0;
+      scanStart_ = out_.CodingBytes;
+      if (out_.Size) {
+        const std::span<const std::uint8_t> body = bytes.subspan(i + 2, length - 2);
+        const std::uint64_t blocks = frame_.ScanBlocks(*out_.Size, body);
+        scanBlocks_ += blocks;
+        scanRefines_ = blocks * frame_.RefinedBand(body);
+      }
+    }
     at_ = i + length;
     if (*marker == 0xDA) {
       ++out_.Scans;
@@ -263,8 +284,10 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
   CodedPictureStructure Result() const {
     CodedPictureStructure out = out_;
     if (out.Size && (frame_.progressive || out.Scans > 1)) out.KeptCoefficientBytes = frame_.CoefficientBytes(*out.Size);
-    if (const std::uint64_t all = out.Size ? frame_.AllBlocks(*out.Size) : 0; all > 0)
+    if (const std::uint64_t all = out.Size ? frame_.AllBlocks(*out.Size) : 0; all > 0) {
       out.ScanPasses = (scanBlocks_ + all - 1) / all;
+      out.Coefficients = 64 * all;
+    }
     return out;
   }
 
@@ -274,6 +297,8 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
  private:
   JpegFrame frame_;
   std::uint64_t scanBlocks_ = 0;
+  std::uint64_t scanRefines_ = 0;  // the coefficients the scan being walked goes over
+  std::uint64_t scanStart_ = 0;    // the coding bytes before it
   bool inScan_ = false;
 };
 

@@ -54,6 +54,12 @@ struct CodedPictureStructure {
   std::uint64_t Scans = 0;
   std::uint64_t ScanPasses = 0;
   std::uint64_t KeptCoefficientBytes = 0;
+  // JPEG only: the coefficients of its picture (64 a block of every component), and
+  // those its refinement scans go over that the bytes of their data do not pay for
+  // (JpegDecoder.h): a first judgement of what the decoder counts, which cannot tell the
+  // data a scan decodes from bytes that only pad it.
+  std::uint64_t Coefficients = 0;
+  std::uint64_t UnpaidRefinements = 0;
   // GIF only: the pixels of its first frame, and the clear codes before its last pixel.
   std::uint64_t FramePixels = 0;
   std::uint64_t ClearCodes = 0;

@@ -47,6 +47,8 @@ PictureDecodeStatus Judge(PictureFormat format, std::span<const std::uint8_t> bi
     refused.ScanPasses = structure.ScanPasses;
     return PictureDecodeStatus::TooManyScans;
   }
+  if (PassesRefinementAllowance(structure.UnpaidRefinements, structure.Coefficients))
+    return PictureDecodeStatus::TooManyRefinements;
   allowed = AllowedPicturePixels(structure.CodingBytes);
   if (structure.Size && structure.Size->Width * structure.Size->Height > allowed)
     return PictureDecodeStatus::BeyondItsData;

@@ -32,8 +32,7 @@ class RefinementLedger {
       scan_ = scan;
       scanStart_ = bytes;
     }
-    const std::uint64_t paid = (bytes - scanStart_) * kRefinedCoefficientsPerByte;
-    current_ = coefficients > paid ? coefficients - paid : 0;
+    current_ = UnpaidRefinements(coefficients, bytes - scanStart_);
   }
   std::uint64_t Unpaid() const { return settled_ + current_; }
 
@@ -137,7 +136,7 @@ void MonitorRefinements(j_common_ptr c) {
   const std::uint64_t consumed = d.bytes->BytesRead() - cinfo->src->bytes_in_buffer;
   d.ledger.Update(cinfo->input_scan_number, coefficients, consumed);
   d.work->UnpaidRefinements = d.ledger.Unpaid();
-  if (d.ledger.Unpaid() > kFreeRefinementPasses * d.allCoefficients)
+  if (PassesRefinementAllowance(d.ledger.Unpaid(), d.allCoefficients))
     Stop(c, DecoderResult::TooMuchRefinement, JERR_BAD_PROGRESSION);
 }
 

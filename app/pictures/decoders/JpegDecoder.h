@@ -24,6 +24,16 @@ namespace orvale {
 inline constexpr std::uint64_t kRefinedCoefficientsPerByte = 256;
 inline constexpr std::uint64_t kFreeRefinementPasses = 8;
 
+// The coefficients a refinement scan went over that its `bytes` of data do not pay for.
+constexpr std::uint64_t UnpaidRefinements(std::uint64_t coefficients, std::uint64_t bytes) {
+  return coefficients > bytes * kRefinedCoefficientsPerByte ? coefficients - bytes * kRefinedCoefficientsPerByte : 0;
+}
+
+// True when `unpaid` of them pass the allowance of a picture of `coefficients`.
+constexpr bool PassesRefinementAllowance(std::uint64_t unpaid, std::uint64_t coefficients) {
+  return unpaid > kFreeRefinementPasses * coefficients;
+}
+
 // Grey pictures come as grey rows, colour ones as red, green and blue, and CMYK ones
 // (YCCK among them) as red, green and blue of k x c / 255, k x m / 255 and k x y / 255,
 // taking the values as Adobe writes them.

@@ -178,12 +178,18 @@ TEST_F(DecodingBoundsTest, ProgressiveJpegsOfEveryEncodersScriptOpen) {
 // A refinement scan goes over every coefficient of its band however little data it
 // holds: what their data does not pay for, the scans may take for at most eight passes
 // over the picture. libjpeg's deepest script on a black picture (ten refinements of
-// nothing, a few bytes) is refused as soon as it passes that, its work counted by the
-// decoder; the same script on a picture with detail opens.
+// nothing, a few bytes) is refused by the walk, before any decoder; the same with its
+// scans padded to look paid for passes the walk, and the decoder, which counts the data
+// it decodes, stops as soon as the allowance is passed. The same script on a picture
+// with detail opens.
 TEST_F(DecodingBoundsTest, RefinementsPastWhatTheirDataPaysForAreRefusedAsSoonAsTheyPassIt) {
   QImage black(256, 256, QImage::Format_Grayscale8);
   black.fill(0);
   const std::uint64_t coefficients = 64 * 32 * 32;
+  const std::string reason =
+      "\nIts refinement scans go over the coefficients of its picture more than 8 times with too little data; the "
+      "program opens JPEG pictures whose refinement scans, past that, carry a byte for every 256 coefficients they go "
+      "over.";
   for (const bool arithmetic : {false, true}) {
     SCOPED_TRACE(arithmetic ? "arithmetic" : "Huffman");
     testing::LibjpegCoding deepest = AtQuality(90);
@@ -192,19 +198,22 @@ TEST_F(DecodingBoundsTest, RefinementsPastWhatTheirDataPaysForAreRefusedAsSoonAs
     const Decoded twin = Decode(Save("detail.jpg", testing::CodedByLibjpeg(testing::DiscOfFringes(256, 256, QImage::Format_Grayscale8), deepest)));
     ASSERT_EQ(twin.status, PictureDecodeStatus::Decoded);
     EXPECT_LE(twin.work.UnpaidRefinements, kFreeRefinementPasses * coefficients);
-    const auto path = Save("black.jpg", testing::CodedByLibjpeg(black, deepest));
-    const Decoded crafted = Decode(path);
-    EXPECT_EQ(crafted.status, PictureDecodeStatus::TooManyRefinements);
-    // Stopped within a row of blocks past the allowance: no more work than its twin's.
-    EXPECT_GT(crafted.work.UnpaidRefinements, kFreeRefinementPasses * coefficients);
-    EXPECT_LE(crafted.work.UnpaidRefinements, kFreeRefinementPasses * coefficients + 63 * 32);
-    EXPECT_EQ(crafted.work.RowsPut, 0);
+    const std::vector<std::uint8_t> crafted = testing::CodedByLibjpeg(black, deepest);
+    const auto path = Save("black.jpg", crafted);
+    const Decoded judged = Decode(path);
+    EXPECT_EQ(judged.status, PictureDecodeStatus::TooManyRefinements);
+    EXPECT_EQ(judged.work.BytesRead, 0u);
     LoadedImage image;
     EXPECT_EQ(LoadFileIntoDataBuffer(path, false, image), ImageLoadStatus::OpenFailed);
-    EXPECT_EQ(Texts().back(),
-              Refusal(path, "\nIts refinement scans go over the coefficients of its picture more than 8 times with "
-                            "too little data; the program opens JPEG pictures whose refinement scans, past that, carry "
-                            "a byte for every 256 coefficients they go over."));
+    EXPECT_EQ(Texts().back(), Refusal(path, reason));
+    // 300 bytes after each scan pay, as the walk counts, for its 63 x 1024 coefficients.
+    const Decoded padded = Decode(Save("padded.jpg", testing::WithJpegScansPadded(crafted, 300)));
+    EXPECT_EQ(padded.status, PictureDecodeStatus::TooManyRefinements);
+    EXPECT_GT(padded.work.BytesRead, 0u);
+    // Stopped within a row of blocks past the allowance: no more work than its twin's.
+    EXPECT_GT(padded.work.UnpaidRefinements, kFreeRefinementPasses * coefficients);
+    EXPECT_LE(padded.work.UnpaidRefinements, kFreeRefinementPasses * coefficients + 63 * 32);
+    EXPECT_EQ(padded.work.RowsPut, 0);
   }
 }
 

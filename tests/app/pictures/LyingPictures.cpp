@@ -357,6 +357,28 @@ std::vector<std::uint8_t> ProgressiveJpegOfScans(int scans) {
   return JpegWithLastScanRepeated(jpeg, scans - found);
 }
 
+std::vector<std::uint8_t> WithJpegScansPadded(const std::vector<std::uint8_t>& jpeg, std::size_t bytes) {
+  Bytes out(jpeg.begin(), jpeg.begin() + 2);
+  std::size_t i = 2;
+  while (i + 4 <= jpeg.size()) {
+    const std::uint8_t marker = jpeg[i + 1];
+    const std::size_t length = (std::size_t{jpeg[i + 2]} << 8) | jpeg[i + 3];
+    std::size_t end = i + 2 + length;
+    if (marker == 0xDA) {
+      // Its data runs to the first 0xFF that is neither stuffed nor a restart marker.
+      while (end + 1 < jpeg.size() &&
+             !(jpeg[end] == 0xFF && jpeg[end + 1] != 0x00 && (jpeg[end + 1] < 0xD0 || jpeg[end + 1] > 0xD7)))
+        ++end;
+    }
+    out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(i), jpeg.begin() + static_cast<std::ptrdiff_t>(end));
+    if (marker == 0xDA) out.resize(out.size() + bytes, 0);
+    i = end;
+    if (marker == 0xD9) break;
+  }
+  out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(i), jpeg.end());
+  return out;
+}
+
 std::vector<std::uint8_t> WithEmptyJpegSegments(const std::vector<std::uint8_t>& jpeg, std::size_t count,
                                                 std::uint8_t marker) {
   Bytes out(jpeg.begin(), jpeg.begin() + 2);

@@ -81,6 +81,11 @@ std::vector<std::uint8_t> ProgressiveJpegOfScans(int scans);
 // `jpeg` with its last scan repeated `times` more times before its end.
 std::vector<std::uint8_t> JpegWithLastScanRepeated(const std::vector<std::uint8_t>& jpeg, int times);
 
+// `jpeg` with `bytes` zero bytes after the data of each of its scans, before the marker
+// that ends it: bytes its decoder passes over, which a walk of the file cannot tell from
+// data.
+std::vector<std::uint8_t> WithJpegScansPadded(const std::vector<std::uint8_t>& jpeg, std::size_t bytes);
+
 // `jpeg` with `count` empty segments of `marker` (a comment, APP1, APP2...) after its
 // start of image.
 std::vector<std::uint8_t> WithEmptyJpegSegments(const std::vector<std::uint8_t>& jpeg, std::size_t count,
