@@ -17,12 +17,13 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QImageReader>
 #include <random>
 
-#include "app/pictures/PictureFileBytes.h"
+#include "app/pictures/GreyConversion.h"
 #include "app/pictures/ImageFileChecks.h"
 #include "app/pictures/ImageLoader.h"
+#include "app/pictures/PictureFileBytes.h"
+#include "app/pictures/decoders/JpegDecoder.h"
 #include "platform/runtime/ByteFields.h"
 #include "tests/app/pictures/HonestPictures.h"
 #include "tests/app/pictures/LibjpegCoding.h"
@@ -157,14 +158,10 @@ BENCHMARK_CAPTURE(BM_RefusePictureBeyondItsData, xpm_head_in_2GB, ".jpg",
                   std::vector<std::uint8_t>{'/', '*', ' ', 'X', 'P', 'M', ' ', '*', '/', '\n', '/', '*'},
                   std::uintmax_t{2} << 30)
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
-// Costly codings: more scans or passes over the picture than any encoder writes, and
-// 4:4:4 CMYK kept whole.
+// Costly codings: more scans or passes over the picture than any encoder writes.
 BENCHMARK_CAPTURE(BM_RefusePictureBeyondItsData, jpeg_301_scans, ".jpg", testing::ProgressiveJpegOfScans(301), 0)
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_RefusePictureBeyondItsData, jpeg_17_passes, ".jpg", testing::ProgressiveJpegOfScans(17), 0)
-    ->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_RefusePictureBeyondItsData, jpeg_cmyk_444_progressive_8192x8192, ".jpg",
-                  testing::CmykJpegClaiming(8192, 8192), 0)
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A 24-megapixel camera frame: a 6000 x 4000 fringe pattern with sensor noise, coded by
@@ -235,6 +232,21 @@ std::int64_t PeakMemory() {
   return kb * 1024;
 }
 
+// Loads `path` into the intensity buffer once an iteration, every check included: the
+// peak of the memory a load takes over what the process held before, in bytes; `loaded`
+// tells whether the loads loaded.
+double PeakOfLoads(benchmark::State& state, const fs::path& path, bool& loaded) {
+  double peak = 0;
+  for (auto _ : state) {
+    const std::int64_t before = ResetPeakMemory();
+    LoadedImage image;
+    loaded = LoadFileIntoDataBuffer(path, true, image) == ImageLoadStatus::Loaded;
+    benchmark::DoNotOptimize(image.Data.data());
+    peak = std::max(peak, static_cast<double>(PeakMemory() - before));
+  }
+  return peak;
+}
+
 // Loading a grey camera JPEG of `width` x `height` into the intensity buffer, every
 // check included: its time, and the peak memory it takes over what the process held
 // before, in bytes a pixel.
@@ -243,14 +255,9 @@ void BM_LoadGreyCameraJpeg(benchmark::State& state) {
   const int height = static_cast<int>(state.range(1));
   const std::vector<std::uint8_t> bytes = GreyDiscJpeg(width, height);
   const fs::path path = SaveBench(".jpg", bytes);
-  double peak = 0;
-  for (auto _ : state) {
-    const std::int64_t before = ResetPeakMemory();
-    LoadedImage image;
-    if (LoadFileIntoDataBuffer(path, false, image) != ImageLoadStatus::Loaded) state.SkipWithError("the picture did not load");
-    benchmark::DoNotOptimize(image.Data.data());
-    peak = std::max(peak, static_cast<double>(PeakMemory() - before));
-  }
+  bool loaded = false;
+  const double peak = PeakOfLoads(state, path, loaded);
+  if (!loaded) state.SkipWithError("the picture did not load");
   const double pixels = static_cast<double>(width) * height;
   state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
   state.counters["megapixels"] = pixels / 1e6;
@@ -272,17 +279,19 @@ void BM_Load24MegapixelJpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_Load24MegapixelJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// ... Qt's decoding of the same bytes alone, without any of the checks ...
+// ... its decoder alone on the same bytes, without any of the checks ...
 void BM_Decode24MegapixelJpegWithoutChecks(benchmark::State& state) {
   const std::vector<std::uint8_t>& bytes = CameraJpeg24Megapixels();
-  QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  DecoderLimits limits;
+  limits.MostPixels = kMaxPicturePixels;
+  limits.MostSide = kMaxPictureSide;
+  limits.MostMemoryBytes = std::uint64_t{1} << 32;
   for (auto _ : state) {
-    QBuffer device(&raw);
-    device.open(QIODevice::ReadOnly);
-    QImageReader reader(&device);
-    QImage image;
-    if (!reader.read(&image)) state.SkipWithError("the picture did not decode");
-    benchmark::DoNotOptimize(image.constBits());
+    PictureSource source(bytes);
+    GreyRows rows;
+    DecodingWork work;
+    if (DecodeJpeg(source, limits, rows, work) != DecoderResult::Decoded) state.SkipWithError("the picture did not decode");
+    benchmark::DoNotOptimize(rows.Take().data());
   }
 }
 BENCHMARK(BM_Decode24MegapixelJpegWithoutChecks)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -359,6 +368,39 @@ BenchFile CostlyOrHonestFile(const std::string& name) {
     image.fill(Qt::black);
     return image;
   };
+  testing::LibjpegCoding greyRefinements = refinements;
+  testing::LibjpegCoding optimiser;
+  optimiser.script = testing::OptimisersScript(1);
+  testing::LibjpegCoding subsampledOptimiser;
+  subsampledOptimiser.script = testing::OptimisersScript(3);
+  subsampledOptimiser.subsampled = true;
+  testing::LibjpegCoding subsampledProgressive = progressive;
+  subsampledProgressive.subsampled = true;
+  const auto withoutItsEnd = [](std::vector<std::uint8_t> jpeg) {
+    jpeg.resize(jpeg.size() - 2);
+    return jpeg;
+  };
+  const auto cmyk = [](int x, int y) {
+    const auto c = static_cast<std::uint8_t>(testing::FlatBlockLevel(x, y));
+    return std::array<std::uint8_t, 4>{c, static_cast<std::uint8_t>(255 - c), static_cast<std::uint8_t>(c * 3),
+                                       static_cast<std::uint8_t>(200 + c % 56)};
+  };
+  const auto storedCut = [] {
+    std::vector<std::uint8_t> png = testing::PngHeader(16000, 15000, 16, 6);
+    png.insert(png.end(), {0x7F, 0xFF, 0xFF, 0xFF, 'I', 'D', 'A', 'T', 0x78, 0x01});
+    return png;
+  };
+  const auto frames = [](int count, int width, int height) {
+    std::vector<QImage> all(static_cast<std::size_t>(count), testing::Noise(width, height));
+    all.front() = testing::FlatBlocks(width, height, QImage::Format_Grayscale8);
+    return all;
+  };
+  const auto flat = [](int width, int height) {
+    QImage image(width, height, QImage::Format_Grayscale8);
+    image.fill(77);
+    return image;
+  };
+  const std::vector<std::uint8_t> smallJpeg = testing::JpegCodedByQt(testing::DiscOfFringes(640, 480, QImage::Format_Grayscale8), false, 90);
   const std::map<std::string, std::function<BenchFile()>> files = {
       // Arithmetic-coded successive-approximation refinements of a black 8192 x 8192
       // 4:4:4 picture, beside honest progressive 4:4:4 pictures of that size.
@@ -385,21 +427,51 @@ BenchFile CostlyOrHonestFile(const std::string& name) {
       {"honest_png_stored_16bit_rgba_4000x3000", [&] { return MadeFile(name, 4000 * 3000, [] { return testing::StoredBlankPng(4000, 3000, 16, true); }); }},
       {"honest_png_16bit_rgba_4000x3000", [&] { return MadeFile(name, 4000 * 3000, [] { return testing::BlankPng(4000, 3000, 16, true); }); }},
       {"honest_jpeg_q100_progressive_444_noise_4000x3000", [&] { return MadeFile(name, 4000 * 3000, [&] { return testing::CodedByLibjpeg(testing::Noise(4000, 3000), best); }); }},
+      // Animations, beside their first frame alone.
+      {"honest_gif_400_frames_256x192", [&] { return MadeFile(name, 256 * 192, [&] { return testing::GifCodedByGiflib(frames(400, 256, 192)); }); }},
+      {"honest_gif_1_frame_256x192", [&] { return MadeFile(name, 256 * 192, [&] { return testing::GifCodedByGiflib(frames(1, 256, 192)); }); }},
+      {"honest_apng_70_frames_640x480", [&] { return MadeFile(name, 640 * 480, [&] { return testing::AnimatedGreyPng(frames(70, 640, 480)); }); }},
+      {"honest_png_1_frame_640x480", [&] { return MadeFile(name, 640 * 480, [&] { return testing::AnimatedGreyPng(frames(1, 640, 480)); }); }},
+      // Progressive scripts of image optimisers, beside libjpeg's own; refinements of a
+      // black grey picture within the allowance (ten bits) and past it (repeated).
+      {"honest_jpeg_optimiser_grey_6000x4000", [&] { return MadeFile(name, 6000 * 4000, [&] { return testing::CodedByLibjpeg(testing::DiscOfFringes(6000, 4000, QImage::Format_Grayscale8), optimiser); }); }},
+      {"honest_jpeg_optimiser_420_6000x4000", [&] { return MadeFile(name, 6000 * 4000, [&] { return testing::CodedByLibjpeg(testing::DiscOfFringes(6000, 4000, QImage::Format_RGB32), subsampledOptimiser); }); }},
+      {"honest_jpeg_progressive_grey_6000x4000", [&] { return MadeFile(name, 6000 * 4000, [&] { return testing::CodedByLibjpeg(testing::DiscOfFringes(6000, 4000, QImage::Format_Grayscale8), progressive); }); }},
+      {"honest_jpeg_progressive_420_6000x4000", [&] { return MadeFile(name, 6000 * 4000, [&] { return testing::CodedByLibjpeg(testing::DiscOfFringes(6000, 4000, QImage::Format_RGB32), subsampledProgressive); }); }},
+      {"jpeg_arithmetic_refinements_grey_8192", [&] { return MadeFile(name, k8192Squared, [&] { return testing::CodedByLibjpeg(black(8192, 8192, QImage::Format_Grayscale8), greyRefinements); }); }},
+      {"jpeg_arithmetic_refinements_repeated_8192", [&] { return MadeFile(name, k8192Squared, [&] { return testing::JpegWithLastScanRepeated(testing::CodedByLibjpeg(black(8192, 8192, QImage::Format_RGB32), refinements), 4); }); }},
+      // The same with its scans padded (300 KB each) to pass the walk: stopped by the decoder.
+      {"jpeg_arithmetic_refinements_padded_8192", [&] { return MadeFile(name, k8192Squared, [&] { return testing::WithJpegScansPadded(testing::CodedByLibjpeg(black(8192, 8192, QImage::Format_RGB32), refinements), 300'000); }); }},
+      {"honest_jpeg_progressive_grey_8192", [&] { return MadeFile(name, k8192Squared, [&] { return testing::CodedByLibjpeg(testing::DiscOfFringes(8192, 8192, QImage::Format_Grayscale8), progressive); }); }},
+      {"honest_jpeg_arithmetic_progressive_grey_8192", [&] { return MadeFile(name, k8192Squared, [&] { return testing::CodedByLibjpeg(testing::DiscOfFringes(8192, 8192, QImage::Format_Grayscale8), arithmeticProgressive); }); }},
+      // Progressive CMYK 4:4:4: honest, and a frame claimed over the scans of 8 x 8 pixels.
+      {"honest_jpeg_progressive_cmyk_6000x4000", [&] { return MadeFile(name, 6000 * 4000, [&] { return testing::CmykCodedByLibjpeg(6000, 4000, cmyk, progressive); }); }},
+      {"jpeg_cmyk_claiming_6000x4000", [&] { return MadeFile(name, 6000 * 4000, [] { return testing::CmykJpegClaiming(6000, 4000); }); }},
+      {"jpeg_cmyk_claiming_8192x8192", [&] { return MadeFile(name, k8192Squared, [] { return testing::CmykJpegClaiming(8192, 8192); }); }},
+      // Empty segments after the start of a 640 x 480 JPEG, beside the JPEG alone.
+      {"honest_jpeg_640x480", [&] { return MadeFile(name, 640 * 480, [&] { return smallJpeg; }); }},
+      {"jpeg_100000_empty_comments_640x480", [&] { return MadeFile(name, 640 * 480, [&] { return testing::WithEmptyJpegSegments(smallJpeg, 100'000, 0xFE); }); }},
+      {"jpeg_200000_empty_app1_640x480", [&] { return MadeFile(name, 640 * 480, [&] { return testing::WithEmptyJpegSegments(smallJpeg, 200'000, 0xE1); }); }},
+      {"jpeg_1000000_empty_app2_640x480", [&] { return MadeFile(name, 640 * 480, [&] { return testing::WithEmptyJpegSegments(smallJpeg, 1'000'000, 0xE2); }); }},
+      // GIF codes past the frame's last pixel, beside the frame as giflib codes it.
+      {"gif_codes_past_frame_640x480", [&] { return MadeFile(name, 640 * 480, [] { return testing::GifWithCodesPastItsFrame(640, 480, 600'000); }); }},
+      {"honest_gif_640x480", [&] { return MadeFile(name, 640 * 480, [&] { return testing::GifCodedByGiflib({flat(640, 480)}); }); }},
+      {"gif_codes_past_frame_1024x1024", [&] { return MadeFile(name, 1024 * 1024, [] { return testing::GifWithCodesPastItsFrame(1024, 1024, 2'000'000); }); }},
+      {"honest_gif_1024x1024", [&] { return MadeFile(name, 1024 * 1024, [&] { return testing::GifCodedByGiflib({flat(1024, 1024)}); }); }},
+      {"gif_codes_past_frame_1x1_16MB", [&] { return MadeFile(name, 1, [] { return testing::GifWithCodesPastItsFrame(1, 1, 16'500'000); }); }},
+      // 2 GB files whose header claims a large picture, refused, beside an honest picture.
+      {"jpeg_colour_8192_without_its_end_in_2GB", [&] { return MadeFile(name, k8192Squared, [&] { return withoutItsEnd(testing::JpegClaiming(8192, 8192, true)); }, std::uintmax_t{2} << 30); }},
+      {"honest_jpeg_colour_8192", [&] { return MadeFile(name, k8192Squared, [] { return testing::JpegCodedByQt(testing::DiscOfFringes(8192, 8192, QImage::Format_RGB32), false, 90); }); }},
+      {"jpeg_cmyk_32767x7629_without_its_end_in_2GB", [&] { return MadeFile(name, std::int64_t{32767} * 7629, [&] { return withoutItsEnd(testing::CmykJpegClaiming(32767, 7629)); }, std::uintmax_t{2} << 30); }},
+      {"png_stored_rgba16_16000x15000_cut_in_2GB", [&] { return MadeFile(name, 16000 * 15000, storedCut, std::uintmax_t{2} << 30); }},
   };
   return files.at(name)();
 }
 
 void BM_LoadCostlyOrHonestFile(benchmark::State& state, const std::string& name) {
   const BenchFile file = CostlyOrHonestFile(name);
-  double peak = 0;
   bool loaded = false;
-  for (auto _ : state) {
-    const std::int64_t before = ResetPeakMemory();
-    LoadedImage image;
-    loaded = LoadFileIntoDataBuffer(file.path, true, image) == ImageLoadStatus::Loaded;
-    benchmark::DoNotOptimize(image.Data.data());
-    peak = std::max(peak, static_cast<double>(PeakMemory() - before));
-  }
+  const double peak = PeakOfLoads(state, file.path, loaded);
   state.counters["file_MB"] = static_cast<double>(fs::file_size(file.path)) / 1e6;
   state.counters["loaded"] = loaded ? 1 : 0;
   state.counters["peak_bytes_a_pixel"] = peak / static_cast<double>(file.pixels);
@@ -422,7 +494,74 @@ ORVALE_COSTLY_OR_HONEST(png_100MB_text_8192);
 ORVALE_COSTLY_OR_HONEST(honest_png_stored_16bit_rgba_4000x3000);
 ORVALE_COSTLY_OR_HONEST(honest_png_16bit_rgba_4000x3000);
 ORVALE_COSTLY_OR_HONEST(honest_jpeg_q100_progressive_444_noise_4000x3000);
+ORVALE_COSTLY_OR_HONEST(honest_gif_400_frames_256x192);
+ORVALE_COSTLY_OR_HONEST(honest_gif_1_frame_256x192);
+ORVALE_COSTLY_OR_HONEST(honest_apng_70_frames_640x480);
+ORVALE_COSTLY_OR_HONEST(honest_png_1_frame_640x480);
+ORVALE_COSTLY_OR_HONEST(honest_jpeg_optimiser_grey_6000x4000);
+ORVALE_COSTLY_OR_HONEST(honest_jpeg_progressive_grey_6000x4000);
+ORVALE_COSTLY_OR_HONEST(honest_jpeg_optimiser_420_6000x4000);
+ORVALE_COSTLY_OR_HONEST(honest_jpeg_progressive_420_6000x4000);
+ORVALE_COSTLY_OR_HONEST(jpeg_arithmetic_refinements_grey_8192);
+ORVALE_COSTLY_OR_HONEST(honest_jpeg_progressive_grey_8192);
+ORVALE_COSTLY_OR_HONEST(honest_jpeg_arithmetic_progressive_grey_8192);
+ORVALE_COSTLY_OR_HONEST(jpeg_arithmetic_refinements_repeated_8192);
+ORVALE_COSTLY_OR_HONEST(jpeg_arithmetic_refinements_padded_8192);
+ORVALE_COSTLY_OR_HONEST(honest_jpeg_progressive_cmyk_6000x4000);
+ORVALE_COSTLY_OR_HONEST(jpeg_cmyk_claiming_6000x4000);
+ORVALE_COSTLY_OR_HONEST(jpeg_cmyk_claiming_8192x8192);
+ORVALE_COSTLY_OR_HONEST(honest_jpeg_640x480);
+ORVALE_COSTLY_OR_HONEST(jpeg_100000_empty_comments_640x480);
+ORVALE_COSTLY_OR_HONEST(jpeg_200000_empty_app1_640x480);
+ORVALE_COSTLY_OR_HONEST(jpeg_1000000_empty_app2_640x480);
+ORVALE_COSTLY_OR_HONEST(gif_codes_past_frame_640x480);
+ORVALE_COSTLY_OR_HONEST(honest_gif_640x480);
+ORVALE_COSTLY_OR_HONEST(gif_codes_past_frame_1024x1024);
+ORVALE_COSTLY_OR_HONEST(honest_gif_1024x1024);
+ORVALE_COSTLY_OR_HONEST(gif_codes_past_frame_1x1_16MB);
+ORVALE_COSTLY_OR_HONEST(jpeg_colour_8192_without_its_end_in_2GB);
+ORVALE_COSTLY_OR_HONEST(honest_jpeg_colour_8192);
+ORVALE_COSTLY_OR_HONEST(jpeg_cmyk_32767x7629_without_its_end_in_2GB);
+ORVALE_COSTLY_OR_HONEST(png_stored_rgba16_16000x15000_cut_in_2GB);
 #undef ORVALE_COSTLY_OR_HONEST
+
+// Honest camera-sized pictures of 24 and 64 megapixels (6000 x 4000, 9248 x 6936) in each
+// coded format, loaded into the intensity buffer through the whole load: a disc of
+// fringes on a black frame, as Qt's writers code it (JPEG colour at quality 90, PNG grey
+// and colour) or giflib (GIF). Time, and peak memory in bytes a pixel.
+enum class HonestKind { JpegColour, PngGrey, PngColour, Gif };
+
+std::vector<std::uint8_t> HonestPicture(HonestKind kind, int width, int height) {
+  switch (kind) {
+    case HonestKind::JpegColour:
+      return testing::JpegCodedByQt(testing::DiscOfFringes(width, height, QImage::Format_RGB32), false, 90);
+    case HonestKind::PngGrey: return QtCoded(testing::DiscOfFringes(width, height, QImage::Format_Grayscale8), "png");
+    case HonestKind::PngColour: return QtCoded(testing::DiscOfFringes(width, height, QImage::Format_RGB32), "png");
+    case HonestKind::Gif: return testing::GifCodedByGiflib({testing::DiscOfFringes(width, height, QImage::Format_Grayscale8)});
+  }
+  return {};
+}
+
+void BM_LoadHonestPicture(benchmark::State& state, HonestKind kind, const std::string& suffix) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  const fs::path path = SaveBench(suffix, HonestPicture(kind, width, height));
+  bool loaded = false;
+  const double peak = PeakOfLoads(state, path, loaded);
+  if (!loaded) state.SkipWithError("the picture did not load");
+  const double pixels = static_cast<double>(width) * height;
+  state.counters["file_MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
+  state.counters["peak_bytes_a_pixel"] = peak / pixels;
+  fs::remove(path);
+}
+#define ORVALE_HONEST_PICTURE(name, kind, suffix)                                       \
+  BENCHMARK_CAPTURE(BM_LoadHonestPicture, name, kind, std::string(suffix))             \
+      ->Args({6000, 4000})->Args({9248, 6936})->Unit(benchmark::kMillisecond)->UseRealTime()
+ORVALE_HONEST_PICTURE(jpeg_colour_q90, HonestKind::JpegColour, "-honest.jpg");
+ORVALE_HONEST_PICTURE(png_grey, HonestKind::PngGrey, "-honest-grey.png");
+ORVALE_HONEST_PICTURE(png_colour, HonestKind::PngColour, "-honest-colour.png");
+ORVALE_HONEST_PICTURE(gif, HonestKind::Gif, "-honest.gif");
+#undef ORVALE_HONEST_PICTURE
 
 }  // namespace
 }  // namespace orvale

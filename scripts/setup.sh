@@ -9,7 +9,8 @@ set -euo pipefail
 # own.
 packages=(cmake g++ ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
           libbenchmark-dev fonts-liberation fontconfig poppler-utils dbus-daemon libglib2.0-bin
-          python3-dbus zlib1g-dev libjpeg62-turbo-dev libcups2-dev cups-daemon)
+          python3-dbus zlib1g-dev libjpeg62-turbo-dev libpng-dev libgif-dev libcups2-dev
+          cups-daemon)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

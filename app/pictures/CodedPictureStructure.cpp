@@ -8,15 +8,14 @@
 #include <variant>
 #include <vector>
 
+#include "app/pictures/GifCodeWalk.h"
+#include "app/pictures/PictureFormat.h"
+#include "app/pictures/decoders/JpegDecoder.h"
 #include "platform/runtime/ByteFields.h"
 
 namespace orvale {
 
 namespace {
-
-std::uint32_t ReadBE16(const std::uint8_t* p) { return (std::uint32_t{p[0]} << 8) | p[1]; }
-
-std::uint32_t ReadBE32(const std::uint8_t* p) { return (ReadBE16(p) << 16) | ReadBE16(p + 2); }
 
 // Start-of-frame markers: every coding but the Huffman table (C4), arithmetic
 // conditioning (CC) and the reserved C8.
@@ -68,6 +67,16 @@ struct JpegFrame {
     return blocks;
   }
 
+  // The coefficients of a block a refinement scan (its header's body) goes over: its
+  // band, the start and end of spectral selection after the components; 0 for any
+  // other scan.
+  std::uint64_t RefinedBand(std::span<const std::uint8_t> body) const {
+    if (!progressive || body.empty()) return 0;
+    const std::size_t at = 1 + 2 * std::size_t{body[0]};
+    if (body.size() < at + 3 || (body[at + 2] >> 4) == 0 || body[at] > body[at + 1] || body[at + 1] > 63) return 0;
+    return std::uint64_t{body[at + 1]} - body[at] + 1;
+  }
+
   // The blocks a scan header (its body) covers: those of every component it names.
   std::uint64_t ScanBlocks(const PictureSize& size, std::span<const std::uint8_t> body) const {
     if (body.empty()) return 0;
@@ -80,28 +89,35 @@ struct JpegFrame {
     return blocks;
   }
 
-  // The coefficients of a block a scan decodes: all 64 in a sequential one, its band
-  // (the start and end of spectral selection after the components) in a progressive one.
-  std::uint64_t ScanBand(std::span<const std::uint8_t> body) const {
-    if (!progressive || body.empty()) return 64;
-    const std::size_t at = 1 + 2 * std::size_t{body[0]};
-    if (body.size() < at + 2 || body[at] > body[at + 1] || body[at + 1] > 63) return 64;
-    return std::uint64_t{body[at + 1]} - body[at] + 1;
-  }
-
   // 64 coefficients of 2 bytes for every block of every component.
   std::uint64_t CoefficientBytes(const PictureSize& size) const { return AllBlocks(size) * 128; }
+};
+
+// The bytes of a file a walk has before it, read by their offsets in the file: from
+// `base` (those before are gone) to the end read so far.
+class FileBytes {
+ public:
+  FileBytes(std::span<const std::uint8_t> window, std::size_t base) : window_(window), base_(base) {}
+  std::size_t size() const { return base_ + window_.size(); }
+  const std::uint8_t& operator[](std::size_t i) const { return window_[i - base_]; }
+  std::span<const std::uint8_t> subspan(std::size_t i, std::size_t count) const {
+    return window_.subspan(i - base_, count);
+  }
+
+ private:
+  std::span<const std::uint8_t> window_;
+  std::size_t base_;
 };
 
 // The entropy-coded data of a scan from `i` on, its bytes added to `coding`: true with
 // `i` at the 0xFF of the marker that ends it, false with `i` where the walk goes on
 // when `bytes` end first.
-bool WalkJpegScan(std::span<const std::uint8_t> bytes, std::size_t& i, std::uint64_t& coding) {
+bool WalkJpegScan(const FileBytes& bytes, std::size_t& i, std::uint64_t& coding) {
   const std::size_t size = bytes.size();
   while (i < size) {
     // Most of a scan is data: on to its next 0xFF at once.
-    const void* mark = std::memchr(bytes.data() + i, 0xFF, size - i);
-    const std::size_t at = mark != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - bytes.data()) : size;
+    const void* mark = std::memchr(&bytes[i], 0xFF, size - i);
+    const std::size_t at = mark != nullptr ? i + static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - &bytes[i]) : size;
     coding += at - i;
     i = at;
     if (i >= size) return false;
@@ -121,7 +137,7 @@ bool WalkJpegScan(std::span<const std::uint8_t> bytes, std::size_t& i, std::uint
 // The marker found from `i` on as libjpeg finds it between segments: stray bytes up
 // to an 0xFF, then fill bytes; an 0xFF 0x00 there is no marker. None when `bytes` end
 // first, with `i` at the fill bytes they end in.
-std::optional<std::uint8_t> NextJpegMarker(std::span<const std::uint8_t> bytes, std::size_t& i) {
+std::optional<std::uint8_t> NextJpegMarker(const FileBytes& bytes, std::size_t& i) {
   const std::size_t size = bytes.size();
   for (;;) {
     while (i < size && bytes[i] != 0xFF) ++i;
@@ -138,7 +154,7 @@ std::optional<std::uint8_t> NextJpegMarker(std::span<const std::uint8_t> bytes, 
 
 // The data sub-blocks of a GIF from `i` on, their bytes added to `data`: true with `i`
 // past their terminator, false with `i` at the sub-block that `bytes` end in.
-bool WalkGifSubBlocks(std::span<const std::uint8_t> bytes, std::size_t& i, std::uint64_t& data) {
+bool WalkGifSubBlocks(const FileBytes& bytes, std::size_t& i, std::uint64_t& data) {
   const std::size_t size = bytes.size();
   while (i < size) {
     const std::size_t count = bytes[i];
@@ -180,7 +196,7 @@ bool HoldsTooMuchMetadata(std::size_t walked, std::uint64_t pictureData) {
 template <class Format>
 class ResumableWalk {
  public:
-  CodedPictureStructure Continue(std::span<const std::uint8_t> bytes) {
+  CodedPictureStructure Continue(const FileBytes& bytes) {
     Format& format = static_cast<Format&>(*this);
     out_.CutShort = false;
     if (format.Started(bytes)) {
@@ -189,19 +205,23 @@ class ResumableWalk {
     }
     return format.Result();
   }
+  std::uint64_t Position() const { return at_; }
 
  protected:
-  bool Started(std::span<const std::uint8_t>) { return true; }
+  bool Started(const FileBytes&) { return true; }
   CodedPictureStructure Result() const { return out_; }
-  bool End(bool complete, bool refused = false) {
+  // Ends the walk: complete, with the picture's bytes ending at `end`, or damaged.
+  bool End(bool complete, bool refused = false, std::size_t end = 0) {
     out_.Complete = complete;
     out_.Refused = refused;
+    out_.End = complete ? end : 0;
     ended_ = true;
     return false;
   }
 
   CodedPictureStructure out_;
   bool ended_ = false;
+  std::size_t at_ = 0;  // where the walk goes on; no byte before it is read again
 };
 
 // Walks a JPEG on as its bytes arrive.
@@ -209,11 +229,12 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
   friend ResumableWalk;
 
   // One segment or scan; false when `bytes` end first or the walk is over.
-  bool Step(std::span<const std::uint8_t> bytes) {
+  bool Step(const FileBytes& bytes) {
     const std::size_t size = bytes.size();
     if (inScan_) {
       if (!WalkJpegScan(bytes, at_, out_.CodingBytes)) return false;
       inScan_ = false;
+      out_.UnpaidRefinements += UnpaidRefinements(scanRefines_, out_.CodingBytes - scanStart_);
     }
     if (HoldsTooMuchMetadata(at_, out_.CodingBytes)) return End(false, true);
     std::size_t i = at_;
@@ -222,7 +243,7 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
       at_ = i;  // stray bytes passed over for good
       return false;
     }
-    if (*marker == 0xD9) return End(true);
+    if (*marker == 0xD9) return End(true, false, i);
     if (*marker == 0x01 || IsRestartMarker(*marker)) {  // no length follows
       at_ = i;
       return true;
@@ -242,11 +263,15 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
       out_.Components = static_cast<int>(frame_.components.size());
       if (!frame_.acceptable) return End(false, true);
     }
-    if (*marker == 0xDA && out_.Size) {
-      const std::span<const std::uint8_t> body = bytes.subspan(i + 2, length - 2);
-      const std::uint64_t blocks = frame_.ScanBlocks(*out_.Size, body);
-      scanBlocks_ += blocks;
-      scanCoefficients_ += blocks * frame_.ScanBand(body);
+    if (*marker == 0xDA) {
+      scanRefines_ = 0;
+      scanStart_ = out_.CodingBytes;
+      if (out_.Size) {
+        const std::span<const std::uint8_t> body = bytes.subspan(i + 2, length - 2);
+        const std::uint64_t blocks = frame_.ScanBlocks(*out_.Size, body);
+        scanBlocks_ += blocks;
+        scanRefines_ = blocks * frame_.RefinedBand(body);
+      }
     }
     at_ = i + length;
     if (*marker == 0xDA) {
@@ -261,43 +286,54 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
     if (out.Size && (frame_.progressive || out.Scans > 1)) out.KeptCoefficientBytes = frame_.CoefficientBytes(*out.Size);
     if (const std::uint64_t all = out.Size ? frame_.AllBlocks(*out.Size) : 0; all > 0) {
       out.ScanPasses = (scanBlocks_ + all - 1) / all;
-      out.CoefficientSixtyFourths = (scanCoefficients_ + all - 1) / all;
+      out.Coefficients = 64 * all;
     }
     return out;
   }
 
+ public:
+  JpegWalk() { at_ = 2; }  // after the start of image
+
+ private:
   JpegFrame frame_;
   std::uint64_t scanBlocks_ = 0;
-  std::uint64_t scanCoefficients_ = 0;  // blocks times the coefficients decoded in each
-  std::size_t at_ = 2;                  // after the start of image
+  std::uint64_t scanRefines_ = 0;  // the coefficients the scan being walked goes over
+  std::uint64_t scanStart_ = 0;    // the coding bytes before it
   bool inScan_ = false;
 };
 
-// Walks a PNG on as its bytes arrive, chunk by chunk.
+// Walks a PNG on as its bytes arrive, chunk by chunk, up to the chunk after its image
+// data. Only the header chunk is read; the others are passed over by their length, so
+// that a long chunk need not be held to be walked.
 class PngWalk : public ResumableWalk<PngWalk> {
   friend ResumableWalk;
 
-  bool Step(std::span<const std::uint8_t> bytes) {
+  bool Step(const FileBytes& bytes) {
     const std::size_t size = bytes.size();
     if (at_ > size || size - at_ < 8) {
-      out_.CutShort = at_ < size;  // a chunk's length or type cut off
+      out_.CutShort = at_ != size;  // a chunk, or its length and type, cut off
       return false;
     }
     const std::size_t length = ReadBE32(&bytes[at_]);
     const std::uint8_t* type = &bytes[at_ + 4];
     const std::size_t start = at_ + 8;
     const auto is = [type](const char* name) { return std::equal(type, type + 4, name); };
+    const bool imageData = is("IDAT");
+    // The picture's data is whole once another chunk follows it: what comes after (the
+    // end, text, the frames of an animation) is not read.
+    if (sawImageData_ && !imageData) return End(true, false, at_);
+    if (is("IEND")) return End(false);  // an end before any image data
     // A chunk that codes no pixel is judged by the length it declares, before it is
     // read: metadata past what any file holds is damage.
-    if (!is("IDAT") && HoldsTooMuchMetadata(start + length + 4, out_.CodingBytes)) return End(false, true);
-    if (length > size - start || size - start - length < 4) {  // its data or CRC still to come
-      out_.CutShort = true;
-      return false;
-    }
+    if (!imageData && HoldsTooMuchMetadata(start + length + 4, out_.CodingBytes)) return End(false, true);
     // The decoder takes the header only as the first chunk, and only values it knows:
     // a depth its colour type allows, the one compression and filter method, no
     // interlacing or Adam7.
     if (first_ && is("IHDR") && length >= 13) {
+      if (length > size - start) {  // the header is read, so it must be here
+        out_.CutShort = true;
+        return false;
+      }
       const std::uint8_t* header = &bytes[start];
       out_.Size = PictureSize{ReadBE32(header), ReadBE32(header + 4)};
       if (length != 13 || !PngDepthSuitsColourType(header[8], header[9]) || header[10] != 0 || header[11] != 0 ||
@@ -306,22 +342,29 @@ class PngWalk : public ResumableWalk<PngWalk> {
       }
     }
     first_ = false;
-    if (is("IDAT")) out_.CodingBytes += length;
-    if (is("IEND")) return End(true);
-    at_ = start + length + 4;  // the data and its CRC
+    if (imageData) {
+      out_.CodingBytes += length;
+      sawImageData_ = true;
+    }
+    at_ = start + length + 4;  // the data and its CRC, whether here yet or not
     return true;
   }
 
-  std::size_t at_ = 8;  // after the signature
+ public:
+  PngWalk() { at_ = kPngSignature.size(); }
+
+ private:
   bool first_ = true;
+  bool sawImageData_ = false;
 };
 
-// Walks a GIF on as its bytes arrive, block by block.
+// Walks a GIF on as its bytes arrive, block by block, up to the last pixel of its first
+// frame, whose codes it follows.
 class GifWalk : public ResumableWalk<GifWalk> {
   friend ResumableWalk;
 
   // The logical screen, once its bytes are there.
-  bool Started(std::span<const std::uint8_t> bytes) {
+  bool Started(const FileBytes& bytes) {
     if (started_) return true;
     constexpr std::size_t kScreenEnd = 13;  // signature, version and logical screen
     if (bytes.size() < kScreenEnd) return false;
@@ -333,29 +376,39 @@ class GifWalk : public ResumableWalk<GifWalk> {
     return true;
   }
 
-  bool Step(std::span<const std::uint8_t> bytes) {
+  // The first frame's sub-blocks from `at_`, through its codes up to its last pixel.
+  bool StepFrame(const FileBytes& bytes) {
     const std::size_t size = bytes.size();
-    if (inImage_) {
-      std::uint64_t data = 0;
-      const bool whole = WalkGifSubBlocks(bytes, at_, data);
-      imageData_ += data;
-      if (images_ == 1) firstImageData_ += data;
-      if (!whole) {
-        out_.CutShort = true;
-        return false;
+    while (at_ < size) {
+      const std::size_t count = bytes[at_];
+      if (count == 0) return End(false, true);  // the frame's codes end before its last pixel
+      if (count >= size - at_) break;           // the sub-block is still to come
+      std::size_t used = 0;
+      const GifCodeWalk::State state = codes_->Walk(bytes.subspan(at_ + 1, count), used);
+      out_.ClearCodes = codes_->ClearCodes();
+      if (state == GifCodeWalk::State::Ended) return End(false, true);
+      if (state == GifCodeWalk::State::Whole) {
+        // Codes past what its pixels can take, like those after its last pixel, code nothing.
+        out_.CodingBytes = std::min<std::uint64_t>(frameData_ + used, out_.FramePixels * kMostGifBytesPerPixel);
+        return End(true, false, at_ + 1 + count);
       }
-      inImage_ = false;
-      // Codes past what its pixels can take, like the images never decoded, code nothing.
-      if (images_ == 1) out_.CodingBytes = std::min(firstImageData_, firstImagePixels_ * kMostGifBytesPerPixel);
+      frameData_ += count;
+      at_ += 1 + count;
     }
-    if (HoldsTooMuchMetadata(at_, imageData_)) return End(false, true);
+    out_.CutShort = true;
+    return false;
+  }
+
+  bool Step(const FileBytes& bytes) {
+    if (codes_) return StepFrame(bytes);
+    const std::size_t size = bytes.size();
+    if (HoldsTooMuchMetadata(at_, 0)) return End(false, true);
     if (at_ >= size) {
       out_.CutShort = at_ > size;  // a colour table cut off
       return false;
     }
     const std::uint8_t block = bytes[at_];
-    if (block == 0x3B) return End(true);  // trailer
-    if (block == 0x21) {                  // extension: its label, then sub-blocks
+    if (block == 0x21) {  // extension: its label, then sub-blocks
       std::size_t i = at_ + 2;
       std::uint64_t extension = 0;
       if (i > size || !WalkGifSubBlocks(bytes, i, extension)) {
@@ -365,7 +418,7 @@ class GifWalk : public ResumableWalk<GifWalk> {
       at_ = i;
       return true;
     }
-    if (block != 0x2C) return End(false);
+    if (block != 0x2C) return End(false);  // the trailer, or no block at all, before any frame
     if (size - at_ < 11) {
       out_.CutShort = true;
       return false;
@@ -378,25 +431,22 @@ class GifWalk : public ResumableWalk<GifWalk> {
       out_.CutShort = true;
       return false;
     }
-    if (++images_ == 1) {
-      const std::int64_t right = std::int64_t{ReadLE16(descriptor)} + frameWidth;
-      const std::int64_t bottom = std::int64_t{ReadLE16(descriptor + 2)} + frameHeight;
-      out_.Size = PictureSize{std::max(screenWidth_, right), std::max(screenHeight_, bottom)};
-      firstImagePixels_ = static_cast<std::uint64_t>(frameWidth * frameHeight);
-    }
+    const std::int64_t right = std::int64_t{ReadLE16(descriptor)} + frameWidth;
+    const std::int64_t bottom = std::int64_t{ReadLE16(descriptor + 2)} + frameHeight;
+    out_.Size = PictureSize{std::max(screenWidth_, right), std::max(screenHeight_, bottom)};
+    out_.FramePixels = static_cast<std::uint64_t>(frameWidth * frameHeight);
+    // giflib takes codes of 1 to 8 bits a pixel.
+    const int codeSize = bytes[data - 1];
+    if (codeSize < 1 || codeSize > 8 || out_.FramePixels == 0) return End(false, true);
+    codes_.emplace(codeSize, out_.FramePixels);
     at_ = data;
-    inImage_ = true;
     return true;
   }
 
   std::int64_t screenWidth_ = 0, screenHeight_ = 0;
-  std::size_t at_ = 0;
-  std::uint64_t images_ = 0;
-  std::uint64_t imageData_ = 0;  // of every image; only the first one's codes a pixel
-  std::uint64_t firstImageData_ = 0;
-  std::uint64_t firstImagePixels_ = 0;
+  std::optional<GifCodeWalk> codes_;  // the first frame's, once its data begins
+  std::uint64_t frameData_ = 0;       // its sub-blocks' bytes walked before the current one
   bool started_ = false;
-  bool inImage_ = false;
 };
 
 }  // namespace
@@ -406,14 +456,11 @@ struct CodedPictureWalk::Walk {
 };
 
 CodedPictureWalk::CodedPictureWalk(std::span<const std::uint8_t> head) : walk_(std::make_unique<Walk>()) {
-  static constexpr std::array<std::uint8_t, 8> kPng{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (head.size() >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
-    walk_->format = JpegWalk();
-  } else if (head.size() >= kPng.size() && std::equal(kPng.begin(), kPng.end(), head.begin())) {
-    walk_->format = PngWalk();
-  } else if (head.size() >= 6 && (std::equal(head.begin(), head.begin() + 6, "GIF87a") ||
-                                  std::equal(head.begin(), head.begin() + 6, "GIF89a"))) {
-    walk_->format = GifWalk();
+  switch (PictureFormatOf(head)) {
+    case PictureFormat::Jpeg: walk_->format = JpegWalk(); break;
+    case PictureFormat::Png: walk_->format = PngWalk(); break;
+    case PictureFormat::Gif: walk_->format = GifWalk(); break;
+    default: break;
   }
 }
 
@@ -421,7 +468,10 @@ CodedPictureWalk::~CodedPictureWalk() = default;
 CodedPictureWalk::CodedPictureWalk(CodedPictureWalk&&) noexcept = default;
 CodedPictureWalk& CodedPictureWalk::operator=(CodedPictureWalk&&) noexcept = default;
 
-CodedPictureStructure CodedPictureWalk::Continue(std::span<const std::uint8_t> bytes) {
+CodedPictureStructure CodedPictureWalk::Continue(std::span<const std::uint8_t> bytes) { return Continue(bytes, 0); }
+
+CodedPictureStructure CodedPictureWalk::Continue(std::span<const std::uint8_t> window, std::uint64_t base) {
+  const FileBytes bytes(window, static_cast<std::size_t>(base));
   return std::visit(
       [&](auto& walk) -> CodedPictureStructure {
         if constexpr (std::is_same_v<std::decay_t<decltype(walk)>, std::monostate>) {
@@ -433,20 +483,31 @@ CodedPictureStructure CodedPictureWalk::Continue(std::span<const std::uint8_t> b
       walk_->format);
 }
 
+std::uint64_t CodedPictureWalk::Position() const {
+  return std::visit(
+      [](const auto& walk) -> std::uint64_t {
+        if constexpr (std::is_same_v<std::decay_t<decltype(walk)>, std::monostate>) {
+          return 0;
+        } else {
+          return walk.Position();
+        }
+      },
+      walk_->format);
+}
+
 CodedPictureStructure WalkJpeg(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return {};
-  return JpegWalk().Continue(bytes);
+  return JpegWalk().Continue(FileBytes(bytes, 0));
 }
 
 CodedPictureStructure WalkPng(std::span<const std::uint8_t> bytes) {
-  static constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (bytes.size() < kSignature.size() || !std::equal(kSignature.begin(), kSignature.end(), bytes.begin())) return {};
-  return PngWalk().Continue(bytes);
+  if (PictureFormatOf(bytes) != PictureFormat::Png) return {};
+  return PngWalk().Continue(FileBytes(bytes, 0));
 }
 
 CodedPictureStructure WalkGif(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < 13 || !std::equal(bytes.begin(), bytes.begin() + 3, "GIF")) return {};
-  return GifWalk().Continue(bytes);
+  return GifWalk().Continue(FileBytes(bytes, 0));
 }
 
 }  // namespace orvale

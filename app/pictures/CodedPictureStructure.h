@@ -1,9 +1,12 @@
 #pragma once
 // What the structure of a JPEG, PNG or GIF file says before anything is decoded: the
-// size its decoder will allocate, and how many of its bytes actually code the picture
-// (metadata, comments and padding code nothing). Each walk follows the file as the
-// format's decoder reads it, so that a segment the decoder skips cannot pass for a
-// header.
+// size its decoder will allocate, how many of its bytes actually code the picture
+// (metadata, comments and padding code nothing), and where the picture ends. Each walk
+// follows the file as the format's decoder reads it, so that a segment the decoder
+// skips cannot pass for a header, and ends where the picture decoded ends: the end of a
+// JPEG, the last image data of a PNG, the last pixel of a GIF's first frame. What
+// follows (another frame of an animation, data after the end) is neither judged nor
+// read.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,12 +32,18 @@ inline constexpr std::uint64_t kMostGifBytesPerPixel = 2;
 struct CodedPictureStructure {
   std::optional<PictureSize> Size;  // none when the walk found no header of it
   std::uint64_t CodingBytes = 0;
-  bool Complete = false;  // the walk reached the format's end marker
+  // The walk reached the end of the picture: a JPEG's end-of-image marker, the chunk
+  // after a PNG's image data, the last pixel of a GIF's first frame.
+  bool Complete = false;
+  // Complete: the bytes of the file the picture takes, from its start; its decoder
+  // reads no further.
+  std::uint64_t End = 0;
   // A chunk, segment or block runs past the end of the bytes walked.
   bool CutShort = false;
   // A header value that no decoder takes (a JPEG of components other than 1, 3 or 4 or
-  // of a precision other than 8 bits, a PNG depth its colour type does not allow), or
-  // more than kMostPictureMetadataBytes that code no pixel: damaged, whatever follows.
+  // of a precision other than 8 bits, a PNG depth its colour type does not allow), more
+  // than kMostPictureMetadataBytes that code no pixel, or a GIF frame whose codes end
+  // before its last pixel: damaged, whatever follows.
   bool Refused = false;
   // JPEG only: the components of its frame, the scans that follow, the passes those
   // scans make over the picture (the blocks they cover, in whole pictures, rounded up),
@@ -45,11 +54,15 @@ struct CodedPictureStructure {
   std::uint64_t Scans = 0;
   std::uint64_t ScanPasses = 0;
   std::uint64_t KeptCoefficientBytes = 0;
-  // JPEG only: the coefficients its scans decode, in 64ths of a pass over every
-  // coefficient of the picture (rounded up): one scan decodes each once, a progressive
-  // scan each of its band once more (a refinement decides every coefficient of its band
-  // again, however little data it has).
-  std::uint64_t CoefficientSixtyFourths = 0;
+  // JPEG only: the coefficients of its picture (64 a block of every component), and
+  // those its refinement scans go over that the bytes of their data do not pay for
+  // (JpegDecoder.h): a first judgement of what the decoder counts, which cannot tell the
+  // data a scan decodes from bytes that only pad it.
+  std::uint64_t Coefficients = 0;
+  std::uint64_t UnpaidRefinements = 0;
+  // GIF only: the pixels of its first frame, and the clear codes before its last pixel.
+  std::uint64_t FramePixels = 0;
+  std::uint64_t ClearCodes = 0;
 };
 
 // A walk of a JPEG, PNG or GIF that goes on as more of its file arrives: each call
@@ -67,6 +80,11 @@ class CodedPictureWalk {
 
   // `bytes` are the file's bytes from its start, those of every earlier call among them.
   CodedPictureStructure Continue(std::span<const std::uint8_t> bytes);
+  // The same when `window` holds the file's bytes from `base` on, up to the end read so
+  // far; `base` is never past Position().
+  CodedPictureStructure Continue(std::span<const std::uint8_t> window, std::uint64_t base);
+  // The first byte the walk may still read: those before it may be let go.
+  std::uint64_t Position() const;
 
  private:
   struct Walk;
@@ -82,13 +100,14 @@ class CodedPictureWalk {
 CodedPictureStructure WalkJpeg(std::span<const std::uint8_t> bytes);
 
 // PNG: the size of its IHDR chunk; the coding bytes are those of its IDAT chunks that
-// are in the file; complete means an IEND chunk follows.
+// are in the file; complete means a chunk follows the last of them (the end of the
+// image data, whether IEND or the frames of an animation).
 CodedPictureStructure WalkPng(std::span<const std::uint8_t> bytes);
 
 // GIF: the size is the logical screen, widened to cover the first image, as its
 // decoder allocates the screen whatever its frames hold; the coding bytes are those of
-// the first image's data sub-blocks, the only image decoded, and no more than its
-// pixels can take coded; complete means the trailer follows.
+// the first image's data sub-blocks up to its last pixel, the only image decoded, and
+// no more than its pixels can take coded; complete means its last pixel is coded.
 CodedPictureStructure WalkGif(std::span<const std::uint8_t> bytes);
 
 }  // namespace orvale

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <new>
 
 #include "platform/runtime/ByteFields.h"
 #include "platform/runtime/NumberText.h"
@@ -117,6 +118,47 @@ bool BitmapToImageData(const BitmapPixels& bitmap, std::span<std::uint8_t> data,
     }
   }
   return true;
+}
+
+bool GreyRows::Begin(std::int32_t width, std::int32_t height) {
+  try {
+    data_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  return true;
+}
+
+void GreyRows::Put(std::int32_t y, std::int32_t x, std::int32_t count, std::int32_t step, const PixelRow& row) {
+  std::uint8_t* out = data_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + x;
+  const auto n = static_cast<std::size_t>(count);
+  const auto stride = static_cast<std::size_t>(step);
+  const std::uint8_t* in = row.Pixels;
+  // Three channels in a pixel of `bytes`: their order does not change their mean.
+  const auto meanOfThree = [&](std::size_t bytes) {
+    for (std::size_t i = 0; i < n; ++i, in += bytes)
+      out[i * stride] = static_cast<std::uint8_t>(MeanOfThree(in[0] + in[1] + in[2]));
+  };
+  switch (row.Form) {
+    case PixelForm::Grey:
+      for (std::size_t i = 0; i < n; ++i) out[i * stride] = in[i];
+      break;
+    case PixelForm::Indexed: {
+      std::array<std::uint8_t, gdi::kColorTableSize> grey{};
+      for (std::size_t i = 0; i < grey.size(); ++i) {
+        const gdi::RgbQuad& entry = (*row.Table)[i];
+        grey[i] = static_cast<std::uint8_t>(MeanOfThree(entry.rgbBlue + entry.rgbGreen + entry.rgbRed));
+      }
+      for (std::size_t i = 0; i < n; ++i) out[i * stride] = grey[in[i]];
+      break;
+    }
+    case PixelForm::Rgb:
+    case PixelForm::Bgr: meanOfThree(3); break;
+    case PixelForm::Rgbx:
+    case PixelForm::Bgrx: meanOfThree(4); break;
+  }
 }
 
 }  // namespace orvale

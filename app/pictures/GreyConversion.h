@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
+#include "app/pictures/decoders/PictureRows.h"
 #include "platform/gdi/Dib.h"
 
 namespace orvale {
@@ -40,5 +42,23 @@ constexpr std::uint32_t MeanOfThree(std::uint32_t sum) { return (sum + 1) / 3; }
 // or 32 bits ("Display adapter must have at least 256 color support").
 bool BitmapToImageData(const BitmapPixels& bitmap, std::span<std::uint8_t> data,
                        std::int32_t width, std::int32_t height);
+
+// A decoded picture turned to grey row by row as its decoder puts the rows, by the same
+// rule: colour-table entries and colours by the rounded mean of red, green and blue,
+// whatever else a pixel carries (alpha) left out.
+class GreyRows final : public PictureRows {
+ public:
+  bool Begin(std::int32_t width, std::int32_t height) override;
+  void Put(std::int32_t y, std::int32_t x, std::int32_t count, std::int32_t step, const PixelRow& row) override;
+
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
+  // The grey picture, width x height bytes, rows from the top; this is left empty.
+  std::vector<std::uint8_t> Take() { return std::move(data_); }
+
+ private:
+  std::int32_t width_ = 0, height_ = 0;
+  std::vector<std::uint8_t> data_;
+};
 
 }  // namespace orvale

@@ -1,55 +1,25 @@
 #include "app/pictures/ImageFileChecks.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "app/pictures/PictureFormat.h"
 #include "app/pictures/PngRowData.h"
+#include "app/pictures/decoders/BitmapHeaders.h"
 #include "platform/runtime/ByteFields.h"
 
 namespace orvale {
 
 namespace {
 
-constexpr std::uint32_t kCoreHeaderBytes = 12;  // the old header with 16-bit sizes
-constexpr std::uint32_t kInfoHeaderBytes = 40;
-constexpr std::uint32_t kRle8 = 1;
-constexpr std::uint32_t kRle4 = 2;
 // Room for what a picture file carries besides its picture: colour profiles, EXIF and
 // its thumbnails, XMP, comments.
 constexpr std::uint64_t kPictureFileExtras = kMostPictureMetadataBytes;
 
-struct BitmapHeader {
-  std::uint32_t bitsOffset = 0;
-  std::int64_t width = 0;
-  std::int64_t rows = 0;  // the height without its sign (negative: rows from the top)
-  int bitCount = 0;
-  std::uint32_t compression = 0;
-};
-
 // The fields of a bitmap file's headers; false when the file has no header we know.
-bool ReadBitmapHeader(std::span<const std::uint8_t> bytes, BitmapHeader& header) {
-  const std::size_t size = bytes.size();
-  if (size < kBitmapFileHeaderBytes + kCoreHeaderBytes || bytes[0] != 'B' || bytes[1] != 'M') {
-    return false;
-  }
-  const std::uint8_t* p = bytes.data();
-  header.bitsOffset = ReadLE32(p + 10);
-  const std::uint32_t headerBytes = ReadLE32(p + 14);
-  if (headerBytes == kCoreHeaderBytes) {
-    header.width = ReadLE16(p + 18);
-    header.rows = ReadLE16(p + 20);
-    header.bitCount = ReadLE16(p + 24);
-  } else if (headerBytes >= kInfoHeaderBytes &&
-             headerBytes <= size - kBitmapFileHeaderBytes) {
-    header.width = static_cast<std::int32_t>(ReadLE32(p + 18));
-    header.rows = std::abs(std::int64_t{static_cast<std::int32_t>(ReadLE32(p + 22))});
-    header.bitCount = ReadLE16(p + 28);
-    header.compression = ReadLE32(p + 30);
-  } else {
-    return false;
-  }
-  return true;
+bool ReadBitmapHeader(std::span<const std::uint8_t> bytes, BitmapHeaders& header) {
+  const std::optional<BitmapHeaders> read = ReadBitmapHeaders(bytes);
+  if (read) header = *read;
+  return read.has_value();
 }
 
 // The bit counts the bitmap decoder takes.
@@ -57,8 +27,8 @@ bool BitCountIsDecoded(int bitCount) {
   return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
 }
 
-bool IsRunLengthCoded(const BitmapHeader& header) {
-  return header.compression == kRle8 || header.compression == kRle4;
+bool IsRunLengthCoded(const BitmapHeaders& header) {
+  return header.Compression == kRle8Compression || header.Compression == kRle4Compression;
 }
 
 // The furthest a bitmap's pixels may start: after its headers, the largest colour
@@ -104,17 +74,17 @@ bool LiteralRunsArePresent(std::span<const std::uint8_t> code, bool fourBit) {
   return true;
 }
 
-std::span<const std::uint8_t> PixelArray(std::span<const std::uint8_t> bytes, const BitmapHeader& header) {
-  return header.bitsOffset < bytes.size() ? bytes.subspan(header.bitsOffset) : std::span<const std::uint8_t>();
+std::span<const std::uint8_t> PixelArray(std::span<const std::uint8_t> bytes, const BitmapHeaders& header) {
+  return header.BitsOffset < bytes.size() ? bytes.subspan(header.BitsOffset) : std::span<const std::uint8_t>();
 }
 
 }  // namespace
 
 CodedPictureStructure InspectPictureFile(std::span<const std::uint8_t> bytes) {
-  BitmapHeader header;
+  BitmapHeaders header;
   if (ReadBitmapHeader(bytes, header)) {
-    CodedPictureStructure bitmap{PictureSize{header.width, header.rows}, PixelArray(bytes, header).size(), true};
-    bitmap.Refused = !BitCountIsDecoded(header.bitCount);
+    CodedPictureStructure bitmap{PictureSize{header.Width, header.Rows}, PixelArray(bytes, header).size(), true};
+    bitmap.Refused = !BitCountIsDecoded(header.BitCount);
     return bitmap;
   }
   const PictureFormat format = PictureFormatOf(bytes);
@@ -126,20 +96,20 @@ CodedPictureStructure InspectPictureFile(std::span<const std::uint8_t> bytes) {
 std::uint64_t MostBytesOfPictureFile(std::span<const std::uint8_t> head) {
   const PictureFormat format = PictureFormatOf(head);
   if (format == PictureFormat::Bmp) {
-    BitmapHeader header;
+    BitmapHeaders header;
     // Nothing past a header the decoder cannot take either, nor past pixels that lie
     // beyond any room a profile may need.
-    if (!ReadBitmapHeader(head, header) || header.width <= 0 || !BitCountIsDecoded(header.bitCount) ||
-        !PictureSizeIsWithinLimits(header.width, header.rows) || header.bitsOffset > MostBitmapBitsOffset(head)) {
+    if (!ReadBitmapHeader(head, header) || header.Width <= 0 || !BitCountIsDecoded(header.BitCount) ||
+        !PictureSizeIsWithinLimits(header.Width, header.Rows) || header.BitsOffset > MostBitmapBitsOffset(head)) {
       return head.size();
     }
-    const auto width = static_cast<std::uint64_t>(header.width);
-    const auto rows = static_cast<std::uint64_t>(header.rows);
+    const auto width = static_cast<std::uint64_t>(header.Width);
+    const auto rows = static_cast<std::uint64_t>(header.Rows);
     // Run-length codes take at most two bytes a pixel, and an end-of-line code a row.
     const std::uint64_t pixelBytes = IsRunLengthCoded(header)
                                          ? rows * (2 * width + 2) + 2
-                                         : rows * ((width * static_cast<std::uint64_t>(header.bitCount) + 31) / 32 * 4);
-    return std::uint64_t{header.bitsOffset} + pixelBytes;
+                                         : rows * ((width * static_cast<std::uint64_t>(header.BitCount) + 31) / 32 * 4);
+    return std::uint64_t{header.BitsOffset} + pixelBytes;
   }
   if (!IsDecodedPictureFormat(format)) return head.size();
   return MostBytesOfPictureFile(head, WalkCodedPicture(format, head));
@@ -183,27 +153,27 @@ bool PictureSizeIsWithinLimits(std::int64_t width, std::int64_t height) {
 }
 
 bool BitmapFileIsPlausible(std::span<const std::uint8_t> bytes) {
-  BitmapHeader header;
+  BitmapHeaders header;
   if (!ReadBitmapHeader(bytes, header)) return false;
-  if (header.width <= 0 || header.rows == 0 || !BitCountIsDecoded(header.bitCount) ||
-      !PictureSizeIsWithinLimits(header.width, header.rows) || header.bitsOffset >= bytes.size()) {
+  if (header.Width <= 0 || header.Rows == 0 || !BitCountIsDecoded(header.BitCount) ||
+      !PictureSizeIsWithinLimits(header.Width, header.Rows) || header.BitsOffset >= bytes.size()) {
     return false;
   }
   if (IsRunLengthCoded(header)) return true;
-  const std::int64_t stride = (header.width * header.bitCount + 31) / 32 * 4;
-  return stride * header.rows <= static_cast<std::int64_t>(bytes.size() - header.bitsOffset);
+  const std::int64_t stride = (header.Width * header.BitCount + 31) / 32 * 4;
+  return stride * header.Rows <= static_cast<std::int64_t>(bytes.size() - header.BitsOffset);
 }
 
 bool IsRunLengthCodedBitmap(std::span<const std::uint8_t> bytes) {
-  BitmapHeader header;
+  BitmapHeaders header;
   return ReadBitmapHeader(bytes, header) && IsRunLengthCoded(header);
 }
 
 bool RunLengthCodesAreSound(std::span<const std::uint8_t> bytes) {
-  BitmapHeader header;
+  BitmapHeaders header;
   if (!ReadBitmapHeader(bytes, header) || !IsRunLengthCoded(header)) return true;
-  const bool fourBit = header.compression == kRle4;
-  if (header.bitCount != (fourBit ? 4 : 8)) return false;
+  const bool fourBit = header.Compression == kRle4Compression;
+  if (header.BitCount != (fourBit ? 4 : 8)) return false;
   return LiteralRunsArePresent(PixelArray(bytes, header), fourBit);
 }
 

@@ -33,7 +33,9 @@ bool PictureSizeIsWithinLimits(std::int64_t width, std::int64_t height);
 // - the bytes that code its pixels (a bitmap's pixel array as far as the file holds it,
 //   a JPEG's entropy-coded data, a PNG's IDAT data, a GIF's image data; for any other
 //   format the whole file);
-// - for a JPEG, PNG or GIF, whether it reaches its end marker (always true for others).
+// - for a JPEG, PNG or GIF, whether it reaches the end of its picture (a JPEG's end
+//   marker, the chunk after a PNG's image data, a GIF's first frame's last pixel; always
+//   true for others).
 CodedPictureStructure InspectPictureFile(std::span<const std::uint8_t> bytes);
 
 // The most bytes a picture file can need, judged from its first bytes (`head`): a
@@ -48,7 +50,7 @@ std::uint64_t MostBytesOfPictureFile(std::span<const std::uint8_t> head);
 // The same, for a JPEG, PNG or GIF whose walk over `head` gave `walked`.
 std::uint64_t MostBytesOfPictureFile(std::span<const std::uint8_t> head, const CodedPictureStructure& walked);
 
-// True when `bytes` hold a JPEG, PNG or GIF up to its end marker: nothing after it
+// True when `bytes` hold a JPEG, PNG or GIF up to the end of its picture: nothing after it
 // belongs to the picture.
 bool PictureEndIsAmong(std::span<const std::uint8_t> bytes);
 

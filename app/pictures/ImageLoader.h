@@ -16,7 +16,7 @@ struct LoadedImage {
 enum class ImageLoadStatus {
   Loaded,            // `image` holds the picture
   NotABitmap,        // an icon or a vector picture: the document becomes blank
-  ConversionFailed,  // decoded but not convertible to grey: the document becomes blank
+  ConversionFailed,  // decoded but not convertible to grey (no decoder gives such a picture)
   OpenFailed,        // unreadable, truncated, corrupt or unsupported: nothing changes
 };
 
@@ -28,10 +28,10 @@ enum class ImageLoadStatus {
 // filename for a file that is not a readable picture, with a second line saying why
 // when it is refused for what it is rather than for damage: not a BMP, JPEG, PNG or GIF
 // picture, larger than the program takes, claiming far more pixels than its data
-// describes, costing more memory to decode than its pixels may, or coded in more scans
-// or refinements than any encoder writes; or the description of a file error. None of these when
-// `suppressError` is set. "Could not read bitmap" when the conversion fails is shown in
-// any case.
+// describes, costing more memory to decode than its pixels may, coded in more scans than
+// any encoder writes or with refinements on too little data, or a GIF clearing its codes
+// far more often than an encoder; or the description of a file error. None of these
+// when `suppressError` is set.
 ImageLoadStatus LoadFileIntoDataBuffer(const std::filesystem::path& filename, bool suppressError,
                                        LoadedImage& image);
 

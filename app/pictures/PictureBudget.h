@@ -21,15 +21,10 @@ inline constexpr std::int64_t kPicturePixelsPerCodingByte = 256;
 // than the absolute limits of ImageFileChecks.h.
 std::int64_t AllowedPicturePixels(std::uint64_t codingBytes);
 
-// The most bytes a pixel the decoders of the program's formats allocate: 16-bit RGBA.
-// Qt's readers are held to the budget's pixels at this depth, so that every picture
-// the budget allows decodes.
-inline constexpr std::int64_t kMostDecodedBytesPerPixel = 8;
-
 // A decoder that keeps every coefficient of a JPEG (progressive, or components in scans
-// of their own) holds them beside the picture it fills. Above kCostlyCodingFloor pixels
-// a picture may take no more than this a pixel that way (4:4:4 colour takes 10; 4:4:4
-// CMYK 12, which with the program's own copy would pass 12).
+// of their own) holds them beside the grey picture it fills. Above kCostlyCodingFloor
+// pixels a picture may take no more than this a pixel that way: every coding stays
+// within it (4:4:4 colour takes 7, 4:4:4 CMYK 9). It is libjpeg's memory limit too.
 inline constexpr std::int64_t kMostDecodingBytesPerPixel = 11;
 inline constexpr std::int64_t kCostlyCodingFloor = std::int64_t{16} << 20;  // 4096 x 4096
 

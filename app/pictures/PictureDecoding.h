@@ -1,21 +1,23 @@
 #pragma once
-// Decoding a picture file's bytes with Qt's readers, after the structure checks: only
-// the formats whose structure the program checks are decoded, no decoder sees a file
-// before the program's own walk of its structure has passed it, a damaged file is
-// refused instead of decoded in part, and nothing is allocated for a picture larger
-// than any camera makes, than the file's data can describe or than memory allows for
-// its pixels. The decoder itself is held to the budget of PictureBudget.h.
-#include <QImage>
+// Decoding a picture file after the structure checks: only the formats whose structure
+// the program checks are decoded, no decoder sees a file before the program's own walk
+// of its structure has passed it, a damaged file is refused instead of decoded in part,
+// and nothing is allocated for a picture larger than any camera makes, than the file's
+// data can describe or than memory allows for its pixels. Each format is decoded by its
+// own library (libjpeg-turbo, libpng, giflib; bitmaps by the program), held to the
+// budget of PictureBudget.h, straight into the rows of the picture kept.
 #include <cstdint>
-#include <span>
+#include <filesystem>
 
 #include "app/pictures/ImageFileChecks.h"
-#include "app/pictures/PictureFileBuffer.h"
+#include "app/pictures/decoders/Decoder.h"
+#include "app/pictures/decoders/PictureRows.h"
+#include "platform/runtime/RunError.h"
 
 namespace orvale {
 
 enum class PictureDecodeStatus {
-  Decoded,        // `decoded` holds the picture
+  Decoded,        // the rows hold the picture
   NotAPicture,    // damaged or truncated file, empty picture
   NotABitmap,     // an icon or a drawing
   UnknownFormat,  // not a BMP, JPEG, PNG or GIF picture, whatever its name
@@ -24,7 +26,9 @@ enum class PictureDecodeStatus {
   BeyondItsData,  // the picture claims far more pixels than the file's data can describe
   BeyondMemory,   // decoding it would take more memory a pixel than the budget allows
   TooManyScans,   // a JPEG of more scans, or passes over its picture, than any encoder writes
-  TooManyRefinements,  // a JPEG whose scans decode its coefficients more often than any encoder's
+  TooManyRefinements,  // a JPEG whose refinement scans go over its coefficients on too little data
+  TooManyClearCodes,   // a GIF that clears its code table far more often than any encoder
+  FileError,      // the file could not be read
 };
 
 // More scans than any encoder writes (about ten), and more passes over the picture: each
@@ -34,12 +38,13 @@ enum class PictureDecodeStatus {
 inline constexpr std::uint64_t kMostJpegScans = 300;
 inline constexpr std::uint64_t kMostJpegScanPasses = 16;
 
-// Each scan of a progressive JPEG decodes every coefficient of its band again, a
-// refinement as much as a first scan, however little data it holds (with arithmetic
-// coding, nearly none). The usual scripts decode each coefficient 2 to 3 times (4:4:4
-// colour 2.33, grey 2.98); a picture may take at most 1.5 times the 4:4:4 script's:
-// 3.5 times, in 64ths.
-inline constexpr std::uint64_t kMostJpegCoefficientSixtyFourths = 224;
+// Each clear code costs giflib a fresh table of 4096 codes, a few times what a pixel
+// costs it. An encoder clears when its table is full, thousands of codes apart, or,
+// writing without compression, every 254 pixels; a frame may clear at most once for
+// every kGifPixelsPerClearCode of its pixels, and kGifFreeClearCodes times besides (some
+// tens of milliseconds).
+inline constexpr std::uint64_t kGifPixelsPerClearCode = 128;
+inline constexpr std::uint64_t kGifFreeClearCodes = 16384;
 
 // What a refused picture claims, for its reason.
 struct PictureClaims {
@@ -47,14 +52,13 @@ struct PictureClaims {
   std::uint64_t DecodingBytes = 0;  // BeyondMemory: what decoding it would take
   std::uint64_t Scans = 0;          // TooManyScans: its scans
   std::uint64_t ScanPasses = 0;     // TooManyScans: the passes they make over the picture
-  std::uint64_t CoefficientSixtyFourths = 0;  // TooManyRefinements: each coefficient's decodings, in 64ths
+  std::uint64_t ClearCodes = 0;     // TooManyClearCodes: its clear codes
+  std::uint64_t FramePixels = 0;    // TooManyClearCodes: the pixels of its frame
 };
 
-PictureDecodeStatus DecodePicture(std::span<const std::uint8_t> bytes, QImage& decoded,
-                                  PictureClaims* claims = nullptr);
-
-// The same for a file's bytes held in a buffer, which the decoder lets go as it reads
-// them: the buffer holds nothing of use afterwards.
-PictureDecodeStatus DecodePicture(PictureFileBuffer& bytes, QImage& decoded, PictureClaims* claims = nullptr);
+// Decodes the picture file `path` into `rows`. FileError sets `error`; `work`, when
+// given, gets what the decoder did.
+PictureDecodeStatus DecodePictureFile(const std::filesystem::path& path, PictureRows& rows, PictureClaims* claims,
+                                      RunError& error, DecodingWork* work = nullptr);
 
 }  // namespace orvale

@@ -32,8 +32,7 @@ PictureFileBuffer::~PictureFileBuffer() {
 PictureFileBuffer::PictureFileBuffer(PictureFileBuffer&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)),
-      letGo_(std::exchange(other.letGo_, 0)) {}
+      capacity_(std::exchange(other.capacity_, 0)) {}
 
 PictureFileBuffer& PictureFileBuffer::operator=(PictureFileBuffer&& other) noexcept {
   if (this != &other) {
@@ -41,7 +40,6 @@ PictureFileBuffer& PictureFileBuffer::operator=(PictureFileBuffer&& other) noexc
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
     capacity_ = std::exchange(other.capacity_, 0);
-    letGo_ = std::exchange(other.letGo_, 0);
   }
   return *this;
 }
@@ -75,13 +73,6 @@ bool PictureFileBuffer::ReadFrom(ReadableFile& file, std::uint64_t limit, RunErr
     size_ += static_cast<std::size_t>(got);
   }
   return true;
-}
-
-void PictureFileBuffer::LetGoBefore(std::size_t offset) {
-  const std::size_t end = std::min(offset, size_) / PageSize() * PageSize();
-  if (end <= letGo_) return;
-  ::madvise(data_ + letGo_, end - letGo_, MADV_DONTNEED);
-  letGo_ = end;
 }
 
 }  // namespace orvale

@@ -1,7 +1,6 @@
 #pragma once
 // The bytes of a picture file in memory of their own: grown as the file is read without
-// clearing or copying what it holds, and let go page by page behind a decoder that
-// reads on, so that a file is never held whole beside the picture decoded from it.
+// clearing or copying what it holds.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -21,7 +20,7 @@ class PictureFileBuffer {
   PictureFileBuffer(const PictureFileBuffer&) = delete;
   PictureFileBuffer& operator=(const PictureFileBuffer&) = delete;
 
-  // The bytes read; those let go read as zeros.
+  // The bytes read.
   std::span<const std::uint8_t> Bytes() const { return {data_, size_}; }
   std::size_t Size() const { return size_; }
 
@@ -33,16 +32,10 @@ class PictureFileBuffer {
   // read or no room is left ("Out of memory").
   bool ReadFrom(ReadableFile& file, std::uint64_t limit, RunError& error);
 
-  // Gives back the memory of the whole pages before `offset`, which no reader will go
-  // back to. The first offset not let go is LetGoBefore().
-  void LetGoBefore(std::size_t offset);
-  std::size_t LetGo() const { return letGo_; }
-
  private:
   std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
-  std::size_t letGo_ = 0;
 };
 
 }  // namespace orvale

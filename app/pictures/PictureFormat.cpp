@@ -46,10 +46,9 @@ bool IsDrawing(std::span<const std::uint8_t> bytes) {
 
 PictureFormat PictureFormatOf(std::span<const std::uint8_t> head) {
   static constexpr std::array<std::uint8_t, 3> kJpeg{0xFF, 0xD8, 0xFF};
-  static constexpr std::array<std::uint8_t, 8> kPng{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (StartsWithText(head, "BM")) return PictureFormat::Bmp;
   if (StartsWith(head, kJpeg)) return PictureFormat::Jpeg;
-  if (StartsWith(head, kPng)) return PictureFormat::Png;
+  if (StartsWith(head, kPngSignature)) return PictureFormat::Png;
   if (StartsWithText(head, "GIF87a") || StartsWithText(head, "GIF89a")) return PictureFormat::Gif;
   if (IsIconDirectory(head)) return PictureFormat::Icon;
   if (IsDrawing(head)) return PictureFormat::Metafile;

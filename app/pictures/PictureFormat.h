@@ -1,6 +1,7 @@
 #pragma once
 // The format of a picture file, told by its first bytes alone, whatever its name says.
 // The program decodes only the formats whose structure it checks before decoding.
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -15,6 +16,9 @@ enum class PictureFormat {
   Metafile,  // a Windows metafile or SVG drawing: no bitmap either
   Other,     // anything else, including too few bytes to tell
 };
+
+// The first bytes of every PNG file.
+inline constexpr std::array<std::uint8_t, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 PictureFormat PictureFormatOf(std::span<const std::uint8_t> head);
 

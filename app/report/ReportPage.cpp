@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/pictures/PictureFileBytes.h"
 #include "app/document/FontSpec.h"
-#include "app/pictures/PictureDecoding.h"
+#include "app/pictures/ColourPicture.h"
 #include "app/document/clsDocument.h"
 #include "app/report/ReportPaneKinds.h"
 #include "platform/gdi/GdiObjects.h"
@@ -43,18 +42,6 @@ bool SelectTextStyle(gdi::DeviceContext& dc, const FontSpec& style) {
   dc.SetTextAlign(gdi::TA_LEFT | gdi::TA_TOP);
   dc.SetTextColor(style.colour);
   return true;
-}
-
-// The picture, or a null image when the file cannot be read or is no sound picture.
-QImage LoadLogo(const std::filesystem::path& path) {
-  std::vector<std::uint8_t> bytes;
-  RunError error;
-  QImage picture;
-  if (!ReadPictureFileBytes(path, bytes, error) ||
-      DecodePicture(bytes, picture) != PictureDecodeStatus::Decoded) {
-    return {};
-  }
-  return picture;
 }
 
 // The frame and separator lines are drawn in the black stock pen; the pen before is
@@ -130,7 +117,7 @@ void DrawCommentsPane(const clsDocument& doc, gdi::DeviceContext& dc, std::int32
   }
 
   const std::filesystem::path path = logoFolder / kLogoFileName;
-  const QImage logo = LoadLogo(path);
+  const QImage logo = LoadColourPicture(path);
   if (logo.isNull()) {
     ShowMessage("Could not load file " + path.string(), mb::kOk, "Orvale");
     return;

@@ -1,6 +1,8 @@
 #pragma once
 // Pictures as cameras and ordinary programs make them, beside the lying ones.
 #include <QImage>
+#include <cstdint>
+#include <vector>
 
 namespace orvale::testing {
 
@@ -11,5 +13,22 @@ QImage DiscOfFringes(int width, int height, QImage::Format format, int mean = 12
 
 // Colour noise, which no coder compresses: the largest file of its size.
 QImage Noise(int width, int height);
+
+// Flat 8 x 8 blocks of grey, the block at column i, row j of level (7 i + 13 j) mod 256,
+// in `format` (grey, or colour with red, green and blue alike): what a JPEG at quality 100
+// gives back exactly, subsampled or not.
+QImage FlatBlocks(int width, int height, QImage::Format format);
+
+// The grey level FlatBlocks gives the pixel at x, y.
+int FlatBlockLevel(int x, int y);
+
+// An animated PNG of `frames` (8-bit grey, all the first one's size): the first is its
+// picture, the others follow in frame-data chunks, each a tenth of a second.
+std::vector<std::uint8_t> AnimatedGreyPng(const std::vector<QImage>& frames);
+
+// `frames` (8-bit grey; the first one's size is the screen's) as giflib codes them: a
+// global grey colour table, every frame at 0, 0, and before each frame of an animation
+// its graphic control (a tenth of a second each).
+std::vector<std::uint8_t> GifCodedByGiflib(const std::vector<QImage>& frames);
 
 }  // namespace orvale::testing

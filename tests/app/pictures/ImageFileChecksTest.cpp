@@ -124,8 +124,9 @@ TEST(ImageFileChecksTest, CodingBytesAreThoseThatCodeThePicture) {
   const auto bitmap = MakeBmp({4, 3, 8, 0, {}, {}, false, rows});
   EXPECT_EQ(InspectPictureFile(bitmap).CodingBytes, 12u);  // three rows of four bytes
 
+  // Its codes: clear, the one pixel, end; the byte after its pixel's code codes nothing.
   const auto gif = GifWithScreen(16000, 15000);
-  EXPECT_EQ(InspectPictureFile(gif).CodingBytes, 2u);
+  EXPECT_EQ(InspectPictureFile(gif).CodingBytes, 1u);
   EXPECT_TRUE(InspectPictureFile(gif).Complete);
 
   const auto png = BlankPng(100, 100, 8);
@@ -200,22 +201,6 @@ TEST(ImageFileChecksTest, AJpegsScansAndTheCoefficientsItsDecoderKeepsAreCounted
   EXPECT_EQ(InspectPictureFile(testing::CmykJpegClaiming(5000, 5000)).KeptCoefficientBytes, 4u * 625u * 625u * 128u);
 }
 
-// A refinement scan decodes every coefficient of its band again: libjpeg's own script
-// decodes each coefficient of grey 191 times in 64, of 4:4:4 colour 149.
-TEST(ImageFileChecksTest, TheCoefficientsAJpegsScansDecodeAreCounted) {
-  QImage grey(64, 48, QImage::Format_Grayscale8);
-  grey.fill(90);
-  EXPECT_EQ(InspectPictureFile(Jpeg(grey, false)).CoefficientSixtyFourths, 64u);
-  testing::LibjpegCoding progressive;
-  progressive.progressive = true;
-  EXPECT_EQ(InspectPictureFile(testing::CodedByLibjpeg(grey, progressive)).CoefficientSixtyFourths, 191u);
-  const QImage colour = grey.convertToFormat(QImage::Format_RGB32);
-  EXPECT_EQ(InspectPictureFile(testing::CodedByLibjpeg(colour, progressive)).CoefficientSixtyFourths, 149u);
-  testing::LibjpegCoding refinements;
-  refinements.refinements = 10;  // DC, the band, ten refinements (libjpeg's most): 1 + 11 x 63
-  EXPECT_EQ(InspectPictureFile(testing::CodedByLibjpeg(grey, refinements)).CoefficientSixtyFourths, 694u);
-}
-
 // A walk that goes on as the file arrives, a piece at a time, ends where one walk of the
 // whole file ends, with the same structure.
 TEST(ImageFileChecksTest, AWalkGoesOnAsTheFileArrives) {
@@ -252,7 +237,7 @@ TEST(ImageFileChecksTest, AWalkGoesOnAsTheFileArrives) {
       EXPECT_EQ(walked.CodingBytes, whole.CodingBytes);
       EXPECT_EQ(walked.Scans, whole.Scans);
       EXPECT_EQ(walked.ScanPasses, whole.ScanPasses);
-      EXPECT_EQ(walked.CoefficientSixtyFourths, whole.CoefficientSixtyFourths);
+      EXPECT_EQ(walked.End, whole.End);
       EXPECT_FALSE(walked.CutShort);
     }
   }

@@ -33,7 +33,6 @@ namespace fs = std::filesystem;
 
 using testing::BlankPng;
 using testing::BmpSpec;
-using testing::CmykJpegClaiming;
 using testing::DiscOfFringes;
 using testing::GifWithScreen;
 using testing::JpegClaiming;
@@ -214,11 +213,6 @@ std::string BeyondItsData(int width, int height) {
          " pixels, far more than its data describes.";
 }
 
-std::string BeyondMemory(int width, int height, int megabytes) {
-  return "\nDecoding its " + std::to_string(width) + " x " + std::to_string(height) + " pixels would take " +
-         std::to_string(megabytes) + " MB, more than the program allows for a picture of that size.";
-}
-
 std::string ScansAndPasses(int scans, int passes) {
   return "\nIts picture is coded in " + std::to_string(scans) + " scans, " + std::to_string(passes) +
          " passes over it; the program opens JPEG pictures of at most 300 scans and 16 passes.";
@@ -268,9 +262,6 @@ TEST_F(ImageLoaderTest, APictureBeyondItsDataOrAnyCameraIsRefusedWithTheReason) 
       {"grey.jpg", BlankPng(10000, 10000, 8), BeyondItsData(10000, 10000)},
       // Just past the floor with a few bytes of data.
       {"past-the-floor.jpg", JpegClaiming(8192, 8193), BeyondItsData(8192, 8193)},
-      // Within the pixels its data buys, but its decoder would keep 8 bytes of
-      // coefficients a pixel beside the 4 of the picture it fills.
-      {"cmyk.jpg", CmykJpegClaiming(5000, 5000), BeyondMemory(5000, 5000, 300)},
       // Each scan takes the decoder a pass over the blocks of its components.
       {"scans.jpg", ProgressiveJpegOfScans(301), ScansAndPasses(301, 301)},
       {"passes.jpg", ProgressiveJpegOfScans(17), ScansAndPasses(17, 17)},
@@ -506,32 +497,20 @@ TEST_F(ImageLoaderTest, MetadataPastWhatAnyFileHoldsIsDamage) {
   fs::remove(declared);
 }
 
-std::string TooManyRefinements(const char* times) {
-  return std::string("\nIts scans decode each coefficient of its picture ") + times +
-         " times; the program opens JPEG pictures whose scans decode each at most 3.5 times.";
-}
-
 // Bytes that code no pixel of the picture decoded buy nothing, and no coding costs far
-// more work than its pixels: refinement scans that decide every coefficient again on
-// almost no data, a PNG's zlib stream that goes on after its last row, GIF codes in a
-// frame of one pixel or in frames never decoded.
+// more work than its pixels: GIF codes in a frame of one pixel or in frames never
+// decoded, and clear codes, each a fresh table to its decoder, in their millions.
 TEST_F(ImageLoaderTest, CodingThatCostsFarMoreThanItsPixelsIsRefused) {
-  QImage colour(64, 64, QImage::Format_RGB32);
-  colour.fill(qRgb(0, 0, 0));
-  testing::LibjpegCoding refinements;
-  refinements.refinements = 5;  // the band, then five refinements of it
-  testing::LibjpegCoding arithmeticRefinements = refinements;
-  arithmeticRefinements.arithmetic = true;
   struct Case {
     const char* name;
     std::vector<std::uint8_t> bytes;
     std::string reason;
   };
   const Case cases[] = {
-      {"refinements.jpg", testing::CodedByLibjpeg(colour, refinements), TooManyRefinements("6.0")},
-      {"arithmetic-refinements.jpg", testing::CodedByLibjpeg(colour, arithmeticRefinements), TooManyRefinements("6.0")},
-      {"stream-goes-on.bmp", testing::PngWhoseStreamGoesOn(64, 64, 1 << 20), ""},
       {"idle-codes.bmp", testing::GifWithIdleCodes(16000, 15000, 1 << 20, false), BeyondItsData(16000, 15000)},
+      {"clear-codes.bmp", testing::GifWithIdleCodes(8192, 8192, 1 << 20, false),
+       "\nIts codes clear their table 2796209 times for 1 pixels; the program opens GIF pictures that clear it at "
+       "most once every 128 pixels and 16384 times besides."},
       {"codes-never-decoded.bmp", testing::GifWithIdleCodes(16000, 15000, 1 << 20, true), BeyondItsData(16000, 15000)},
   };
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "app/pictures/ImageLoader.h"
 #include "platform/ui/MessageService.h"
@@ -60,7 +61,11 @@ std::string LoadWithLittleMemory(const std::filesystem::path& path, std::size_t 
   return result;
 }
 
-double PeakBytesAPixelOfLoading(const std::filesystem::path& path) {
+namespace {
+
+// The peak of loading `path` over what the child held before, and the picture's pixels
+// (0 when it was refused), as "bytes pixels"; empty when the child gave no answer.
+std::string PeakOfLoading(const std::filesystem::path& path) {
   const std::filesystem::path answer = path.string() + ".peak";
   std::filesystem::remove(answer);
   RunsWithinBounds(
@@ -68,7 +73,8 @@ double PeakBytesAPixelOfLoading(const std::filesystem::path& path) {
         ScriptedMessageService messages;
         ScopedMessageService installed(messages);
         {
-          // Once first, so that loading the decoder's plug-in is not counted.
+          // Once first, so that what the first load costs once (the decoder's tables, the
+          // allocator's arenas) is not counted.
           LoadedImage first;
           LoadFileIntoDataBuffer(path, true, first);
         }
@@ -76,14 +82,28 @@ double PeakBytesAPixelOfLoading(const std::filesystem::path& path) {
         std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
         const std::int64_t before = StatusField("VmRSS");
         LoadedImage image;
-        if (LoadFileIntoDataBuffer(path, true, image) != ImageLoadStatus::Loaded) return;
-        const double pixels = static_cast<double>(image.Width) * image.Height;
-        std::ofstream(answer) << static_cast<double>(StatusField("VmHWM") - before) / pixels;
+        const bool loaded = LoadFileIntoDataBuffer(path, true, image) == ImageLoadStatus::Loaded;
+        const double pixels = loaded ? static_cast<double>(image.Width) * image.Height : 0;
+        std::ofstream(answer) << StatusField("VmHWM") - before << ' ' << pixels;
       },
       std::size_t{4} << 30, 0);
   const std::string peak = Contents(answer);
   std::filesystem::remove(answer);
-  return peak.empty() ? -1 : std::stod(peak);
+  return peak;
+}
+
+}  // namespace
+
+double PeakBytesAPixelOfLoading(const std::filesystem::path& path) {
+  std::istringstream peak(PeakOfLoading(path));
+  double bytes = 0, pixels = 0;
+  return peak >> bytes >> pixels && pixels > 0 ? bytes / pixels : -1;
+}
+
+double PeakBytesOfLoading(const std::filesystem::path& path) {
+  std::istringstream peak(PeakOfLoading(path));
+  double bytes = 0;
+  return peak >> bytes ? bytes : -1;
 }
 
 }  // namespace orvale::testing

@@ -20,4 +20,8 @@ std::string LoadWithLittleMemory(const std::filesystem::path& path, std::size_t 
 // decoder's plug-in) is not counted.
 double PeakBytesAPixelOfLoading(const std::filesystem::path& path);
 
+// The peak of the memory loading `path` takes in a child process, over what the child
+// held before, in bytes, whether it loads or is refused; -1 when the child gave no answer.
+double PeakBytesOfLoading(const std::filesystem::path& path);
+
 }  // namespace orvale::testing

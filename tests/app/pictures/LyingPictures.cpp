@@ -35,7 +35,9 @@ std::uint32_t Crc32(const Bytes& bytes) {
   return ~crc;
 }
 
-Bytes PngChunk(const char* type, const Bytes& data) {
+}  // namespace
+
+std::vector<std::uint8_t> PngChunk(const char* type, const std::vector<std::uint8_t>& data) {
   Bytes typed(type, type + 4);
   Append(typed, data);
   Bytes chunk = BE32(static_cast<std::uint32_t>(data.size()));
@@ -43,8 +45,6 @@ Bytes PngChunk(const char* type, const Bytes& data) {
   Append(chunk, BE32(Crc32(typed)));
   return chunk;
 }
-
-}  // namespace
 
 std::vector<std::uint8_t> JpegCodedByQt(const QImage& image, bool progressive, int quality) {
   QByteArray bytes;
@@ -325,8 +325,8 @@ std::vector<std::uint8_t> JpegPaddedWithComments(int width, int height, std::siz
   return jpeg;
 }
 
-std::vector<std::uint8_t> JpegClaiming(int width, int height) {
-  const JpegParts parts = Split(QtJpeg(16, false, false));
+std::vector<std::uint8_t> JpegClaiming(int width, int height, bool colour) {
+  const JpegParts parts = Split(QtJpeg(16, colour, false));
   Bytes jpeg{0xFF, 0xD8};
   Append(jpeg, Resized(parts.frame, width, height));
   Append(jpeg, parts.tables);
@@ -334,18 +334,140 @@ std::vector<std::uint8_t> JpegClaiming(int width, int height) {
   return jpeg;
 }
 
-std::vector<std::uint8_t> ProgressiveJpegOfScans(int scans) {
-  const Bytes jpeg = QtJpeg(16, false, true);
-  // The scans start at markers FF DA; the last one runs up to the end-of-image marker.
-  std::vector<std::size_t> starts;
+std::vector<std::uint8_t> JpegWithLastScanRepeated(const std::vector<std::uint8_t>& jpeg, int times) {
+  // The scans start at markers FF DA (never found in entropy-coded data, where an FF is
+  // followed by 00); the last one runs up to the end-of-image marker.
+  std::size_t last = 0;
   for (std::size_t i = 0; i + 1 < jpeg.size(); ++i)
-    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) starts.push_back(i);
-  if (starts.empty() || static_cast<int>(starts.size()) > scans) throw std::runtime_error("unexpected JPEG");
-  const Bytes last(jpeg.begin() + static_cast<std::ptrdiff_t>(starts.back()), jpeg.end() - 2);
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) last = i;
+  if (last == 0) throw std::runtime_error("no scan");
+  const Bytes scan(jpeg.begin() + static_cast<std::ptrdiff_t>(last), jpeg.end() - 2);
   Bytes out(jpeg.begin(), jpeg.end() - 2);
-  for (int n = static_cast<int>(starts.size()); n < scans; ++n) Append(out, last);
+  for (int n = 0; n < times; ++n) Append(out, scan);
   Append(out, {0xFF, 0xD9});
   return out;
+}
+
+std::vector<std::uint8_t> ProgressiveJpegOfScans(int scans) {
+  const Bytes jpeg = QtJpeg(16, false, true);
+  int found = 0;
+  for (std::size_t i = 0; i + 1 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) ++found;
+  if (found == 0 || found > scans) throw std::runtime_error("unexpected JPEG");
+  return JpegWithLastScanRepeated(jpeg, scans - found);
+}
+
+std::vector<std::uint8_t> WithJpegScansPadded(const std::vector<std::uint8_t>& jpeg, std::size_t bytes) {
+  Bytes out(jpeg.begin(), jpeg.begin() + 2);
+  std::size_t i = 2;
+  while (i + 4 <= jpeg.size()) {
+    const std::uint8_t marker = jpeg[i + 1];
+    const std::size_t length = (std::size_t{jpeg[i + 2]} << 8) | jpeg[i + 3];
+    std::size_t end = i + 2 + length;
+    if (marker == 0xDA) {
+      // Its data runs to the first 0xFF that is neither stuffed nor a restart marker.
+      while (end + 1 < jpeg.size() &&
+             !(jpeg[end] == 0xFF && jpeg[end + 1] != 0x00 && (jpeg[end + 1] < 0xD0 || jpeg[end + 1] > 0xD7)))
+        ++end;
+    }
+    out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(i), jpeg.begin() + static_cast<std::ptrdiff_t>(end));
+    if (marker == 0xDA) out.resize(out.size() + bytes, 0);
+    i = end;
+    if (marker == 0xD9) break;
+  }
+  out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(i), jpeg.end());
+  return out;
+}
+
+std::vector<std::uint8_t> WithEmptyJpegSegments(const std::vector<std::uint8_t>& jpeg, std::size_t count,
+                                                std::uint8_t marker) {
+  Bytes out(jpeg.begin(), jpeg.begin() + 2);
+  out.reserve(jpeg.size() + 4 * count);
+  for (std::size_t i = 0; i < count; ++i) Append(out, {0xFF, marker, 0x00, 0x02});
+  out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+  return out;
+}
+
+namespace {
+
+// LZW codes packed the lowest bit first, as a GIF decoder reads them: each code as wide
+// as the decoder expects it, which counts every code towards the next free one.
+class GifCodes {
+ public:
+  explicit GifCodes(int codeSize) : codeSize_(codeSize) { Clear(); }
+  void Put(int code) {
+    held_ |= static_cast<std::uint64_t>(code) << heldBits_;
+    heldBits_ += bits_;
+    while (heldBits_ >= 8) {
+      bytes_.push_back(static_cast<std::uint8_t>(held_));
+      held_ >>= 8;
+      heldBits_ -= 8;
+    }
+    if (running_ < 4097 && ++running_ > limit_ && bits_ < 12) limit_ <<= 1, ++bits_;
+    if (code == (1 << codeSize_)) Clear();
+  }
+  // The next code not yet defined: the last string and its first pixel again.
+  int Next() const { return running_ - 1; }
+  Bytes Finish() {
+    if (heldBits_ > 0) bytes_.push_back(static_cast<std::uint8_t>(held_));
+    return bytes_;
+  }
+  std::size_t Size() const { return bytes_.size(); }
+
+ private:
+  void Clear() {
+    running_ = (1 << codeSize_) + 2;
+    bits_ = codeSize_ + 1;
+    limit_ = 1 << bits_;
+  }
+  int codeSize_, running_ = 0, bits_ = 0, limit_ = 0;
+  std::uint64_t held_ = 0;
+  int heldBits_ = 0;
+  Bytes bytes_;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> GifWithCodesPastItsFrame(int width, int height, std::size_t extra) {
+  constexpr int kCodeSize = 2;
+  GifCodes codes(kCodeSize);
+  codes.Put(1 << kCodeSize);  // clear
+  // A frame of one colour: strings one pixel longer each code, the last cut to fit.
+  const std::int64_t pixels = std::int64_t{width} * height;
+  std::int64_t made = 0, length = 0, first = 0;  // `first`: the code of the string of length 2
+  while (made < pixels) {
+    const std::int64_t next = std::min(length + 1, pixels - made);
+    if (length == 0) {
+      codes.Put(0);
+    } else if (next == length + 1) {
+      if (length == 1) first = codes.Next();
+      codes.Put(codes.Next());
+    } else {
+      codes.Put(next == 1 ? 0 : static_cast<int>(first + next - 2));  // a string already defined
+    }
+    made += next;
+    length = next;
+  }
+  const std::size_t frameBytes = codes.Size();
+  // Past the frame: longer and longer strings until the table is full, then the longest.
+  while (codes.Size() < frameBytes + extra) codes.Put(codes.Next() >= 4096 ? 4095 : codes.Next());
+  codes.Put((1 << kCodeSize) + 1);  // end
+  const Bytes data = codes.Finish();
+  Bytes gif{'G', 'I', 'F', '8', '9', 'a'};
+  Append(gif, LE16(width));
+  Append(gif, LE16(height));
+  Append(gif, {0x81, 0, 0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120});  // a colour table of four entries
+  Append(gif, {0x2C, 0, 0, 0, 0});
+  Append(gif, LE16(width));
+  Append(gif, LE16(height));
+  Append(gif, {0, kCodeSize});
+  for (std::size_t at = 0; at < data.size(); at += 255) {
+    const std::size_t count = std::min<std::size_t>(255, data.size() - at);
+    gif.push_back(static_cast<std::uint8_t>(count));
+    gif.insert(gif.end(), data.begin() + static_cast<std::ptrdiff_t>(at), data.begin() + static_cast<std::ptrdiff_t>(at + count));
+  }
+  Append(gif, {0, 0x3B});
+  return gif;
 }
 
 std::vector<std::uint8_t> CmykJpegClaiming(int width, int height) {

@@ -34,6 +34,9 @@ std::vector<std::uint8_t> InterlacedGreyPng(int width, int height);
 std::vector<std::uint8_t> WithPngChunk(std::vector<std::uint8_t> png, const char* type,
                                        const std::vector<std::uint8_t>& data);
 
+// A PNG chunk of `type` holding `data`, with its length and CRC.
+std::vector<std::uint8_t> PngChunk(const char* type, const std::vector<std::uint8_t>& data);
+
 // A PNG's signature and a header chunk of any values, and nothing after.
 std::vector<std::uint8_t> PngHeader(int width, int height, int bitDepth, int colourType);
 
@@ -68,12 +71,31 @@ std::vector<std::uint8_t> JpegWithDecoyFrame(int width, int height, bool progres
 // padded with comment segments to at least `size` bytes.
 std::vector<std::uint8_t> JpegPaddedWithComments(int width, int height, std::size_t size);
 
-// A 16 x 16 grey baseline JPEG whose frame header says `width` x `height`: its data
-// describes a few blocks and its end-of-image marker follows.
-std::vector<std::uint8_t> JpegClaiming(int width, int height);
+// A 16 x 16 baseline JPEG (grey, or colour 4:2:0) whose frame header says `width` x
+// `height`: its data describes a few blocks and its end-of-image marker follows.
+std::vector<std::uint8_t> JpegClaiming(int width, int height, bool colour = false);
 
 // A progressive grey 16 x 16 JPEG of `scans` scans: Qt's own, its last scan repeated.
 std::vector<std::uint8_t> ProgressiveJpegOfScans(int scans);
+
+// `jpeg` with its last scan repeated `times` more times before its end.
+std::vector<std::uint8_t> JpegWithLastScanRepeated(const std::vector<std::uint8_t>& jpeg, int times);
+
+// `jpeg` with `bytes` zero bytes after the data of each of its scans, before the marker
+// that ends it: bytes its decoder passes over, which a walk of the file cannot tell from
+// data.
+std::vector<std::uint8_t> WithJpegScansPadded(const std::vector<std::uint8_t>& jpeg, std::size_t bytes);
+
+// `jpeg` with `count` empty segments of `marker` (a comment, APP1, APP2...) after its
+// start of image.
+std::vector<std::uint8_t> WithEmptyJpegSegments(const std::vector<std::uint8_t>& jpeg, std::size_t count,
+                                                std::uint8_t marker);
+
+// A GIF of a `width` x `height` frame of colour 0, whose codes, once its last pixel is
+// coded, go on in `extra` bytes: codes that fill the code table with ever longer
+// strings, then the longest, 4095, again and again. The codes up to its last pixel are
+// an encoder's; a decoder that decodes those after it takes thousands of steps each.
+std::vector<std::uint8_t> GifWithCodesPastItsFrame(int width, int height, std::size_t extra);
 
 // A progressive JPEG whose frame claims `width` x `height` pixels of four components,
 // none subsampled (CMYK 4:4:4), followed by the tables and scans of an 8 x 8 picture:

@@ -1,0 +1,44 @@
+#pragma once
+// The bytes of a picture file as a decoder reads them: in order from the start and no
+// further than the end the program's walk passed, through a buffer of its own, so that
+// the file is never held whole. What has been read is counted.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace orvale {
+
+class ReadableFile;
+
+class PictureSource {
+ public:
+  // `file` read again from its start, up to `end` bytes.
+  PictureSource(ReadableFile& file, std::uint64_t end);
+  // Bytes in memory.
+  explicit PictureSource(std::span<const std::uint8_t> bytes);
+  PictureSource(const PictureSource&) = delete;
+  PictureSource& operator=(const PictureSource&) = delete;
+
+  // The next bytes, at most `most` of them, valid until the next call: empty at the end,
+  // or when the file cannot be read (Failed()).
+  std::span<const std::uint8_t> Next(std::size_t most);
+  // The next `count` bytes copied to `out`: false when the bytes end first.
+  bool ReadExactly(std::uint8_t* out, std::size_t count);
+
+  bool Failed() const { return failed_; }
+  int Errno() const { return errno_; }  // of the read that failed
+  std::uint64_t BytesRead() const { return read_; }
+
+ private:
+  ReadableFile* file_ = nullptr;
+  std::span<const std::uint8_t> memory_;
+  std::uint64_t end_ = 0;
+  std::uint64_t read_ = 0;
+  std::vector<std::uint8_t> buffer_;
+  std::span<const std::uint8_t> pending_;  // read from the file, not yet handed out
+  bool failed_ = false;
+  int errno_ = 0;
+};
+
+}  // namespace orvale
