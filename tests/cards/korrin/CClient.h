@@ -58,6 +58,18 @@ static inline void FieldsUntil(atomic_int* flag) {
 void __tsan_acquire(void* address) __attribute__((weak));
 static inline int UnderThreadSanitizer(void) { return __tsan_acquire != NULL; }
 
+/* True under AddressSanitizer. Its runtime (GCC 12's) takes no hold of its allocator at a
+ * fork, as glibc's malloc and ThreadSanitizer's runtime do: a child forked while a thread
+ * of the parent was inside the allocator (a thread that ends hands its cache back as it
+ * exits) waits for ever at its first free that needs the lock that thread held. */
+static inline int UnderAddressSanitizer(void) {
+#ifdef __SANITIZE_ADDRESS__
+  return 1;
+#else
+  return 0;
+#endif
+}
+
 /* Waits for `child`, which must exit with `status`: a signal (SIGALRM: it hung) or
  * another status fails `what`. */
 static inline void ExpectChildExit(const char* what, pid_t child, int status) {

@@ -24,11 +24,14 @@ const char* __tsan_default_options(void) { return "report_thread_leaks=0:atexit_
 enum { kChildAlarmSeconds = 30 };
 
 static atomic_int calling;
+static atomic_int forked;
 
+/* The thread ends only once the fork is made: a fork while a thread ends is tried below. */
 static void* FirstCall(void* unused) {
   (void)unused;
   atomic_store(&calling, 1);
   KR_GetFieldType();
+  while (!atomic_load(&forked)) SleepMs(1);
   return NULL;
 }
 
@@ -54,6 +57,7 @@ static void ForkDuringTheFirstCall(void) {
     KR_GetFieldType();
     _exit(0);
   }
+  atomic_store(&forked, 1);
   if (child < 0) Fail("fork");
   else ExpectChildExit("a child forked during the first call", child, 0);
   pthread_join(caller, NULL);
@@ -94,7 +98,10 @@ static void ForksWhileInterruptsStartAndStop(int cleansUp) {
     pid_t child = fork();
     if (child == 0) {
       alarm(kChildAlarmSeconds);
-      /* Nothing of the library: exit() alone tears it down. */
+      /* Nothing of the library: exit() alone tears it down. Not under AddressSanitizer
+       * when the fork may have come as a clean-up's worker thread ended: the teardown's
+       * frees could wait for ever on its runtime's allocator (see UnderAddressSanitizer). */
+      if (cleansUp && UnderAddressSanitizer()) _exit(0);
       exit(0);
     }
     if (child < 0) Fail("fork");
