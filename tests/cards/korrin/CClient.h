@@ -43,10 +43,10 @@ static inline void StartUpBoard(void) {
   Expect("KR_SetVideoConfig", KR_SetVideoConfig(0, 0, 1, 0), 0);
 }
 
-/* Fields until `flag` is set (by a callback): a bound that only catches a callback that
- * never came. */
+/* Fields until `flag` is set (by a callback), however late the callback's thread runs on
+ * a busy machine: a bound (10 s at least) that only catches a callback that never came. */
 static inline void FieldsUntil(atomic_int* flag) {
-  for (int i = 0; i < 2000 && !atomic_load(flag); ++i) {
+  for (int i = 0; i < 10000 && !atomic_load(flag); ++i) {
     KR_WaitVSync(1);
     SleepMs(1);
   }

@@ -90,7 +90,7 @@ static void CallbackStopsAndRestarts(void) {
   StartUpBoard();
   Expect("KR_EnableIRQ", KR_EnableIRQ(0, 0, 1, StopAndRestart), 0);
   FieldsUntil(&restarted);
-  for (int i = 0; i < 40; ++i) KR_WaitVSync(2);
+  FieldsUntil(&restartCalls);
   if (atomic_load(&restartCalls) == 0) Fail("the restarted callback was never called");
   Expect("KR_Cleanup", KR_Cleanup(), 0);
 }
@@ -290,7 +290,7 @@ static void CountChild(void) { atomic_fetch_add(&childCalls, 1); }
 static void ForkedChild(void) {
   if (!UnderThreadSanitizer()) {
     Expect("KR_EnableIRQ in the child", KR_EnableIRQ(0, 0, 1, CountChild), 0);
-    for (int i = 0; i < 20; ++i) KR_WaitVSync(1);
+    FieldsUntil(&childCalls);
     if (atomic_load(&childCalls) == 0) Fail("the child's callback was never called");
   }
   Expect("KR_Cleanup in the child", KR_Cleanup(), 0);
@@ -304,7 +304,8 @@ static void ForkWhileTheWorkerWaits(void) {
   Expect("KR_EnableIRQ", KR_EnableIRQ(0, 0, 1, CountParent), 0);
   for (int i = 0; i < 4; ++i) KR_WaitVSync(1);
   InChild("child forked while the worker waits", ForkedChild, 20, 0);
-  for (int i = 0; i < 4; ++i) KR_WaitVSync(1);
+  atomic_store(&parentCalls, 0);
+  FieldsUntil(&parentCalls);
   if (atomic_load(&parentCalls) == 0) Fail("the parent's callback was never called");
   Expect("KR_Cleanup", KR_Cleanup(), 0);
 }
