@@ -139,10 +139,7 @@ static void ForkedWhileTheCallbackWaits(void) {
   Expect("KR_EnableIRQ off in the child", KR_EnableIRQ(0, 0, 0, 0), 0);
   if (!UnderThreadSanitizer()) {
     Expect("KR_EnableIRQ in the child", KR_EnableIRQ(0, 0, 1, CountChildInterrupt), 0);
-    for (int i = 0; i < 100 && atomic_load(&childInterrupts) == 0; ++i) {
-      KR_WaitVSync(1);
-      SleepMs(1);
-    }
+    FieldsUntil(&childInterrupts);
     if (atomic_load(&childInterrupts) == 0) Fail("no interrupt reached the child's callback");
   }
   Expect("KR_Cleanup in the child", KR_Cleanup(), 0);
