@@ -21,7 +21,7 @@ namespace orvale {
 
 namespace {
 
-constexpr std::string_view kSection = "CurrentVersion";
+constexpr std::string_view kAverageSection = "CurrentVersion";
 constexpr int kListWidth = 170;
 constexpr int kListHeight = 150;
 
@@ -130,10 +130,10 @@ void frmAverage::Load() {
     defaultLeft = PixelsToTwips(main.left() - box.width());
     defaultTop = PixelsToTwips(main.top() - box.height());
   }
-  RestorePositionOnScreen(kSection, "AverageLeft", "AverageTop", defaultLeft, defaultTop);
+  RestorePositionOnScreen(kAverageSection, "AverageLeft", "AverageTop", defaultLeft, defaultTop);
 }
 
-void frmAverage::Unload() { SavePosition(kSection, "AverageLeft", "AverageTop"); }
+void frmAverage::Unload() { SavePosition(kAverageSection, "AverageLeft", "AverageTop"); }
 
 void frmAverage::ShowLists(std::int32_t deselect) {
   std::set<std::int32_t> available = SelectedSlots(*lstAvailable);
