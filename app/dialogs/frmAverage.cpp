@@ -25,7 +25,7 @@ constexpr std::string_view kAverageSection = "CurrentVersion";
 constexpr int kListWidth = 170;
 constexpr int kListHeight = 150;
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
+QString ListText(const std::string& text) { return QString::fromStdString(text); }
 
 std::int32_t SlotOf(const QListWidgetItem* item) { return item->data(Qt::UserRole).toInt(); }
 
@@ -34,7 +34,7 @@ void Fill(QListWidget& list, const std::vector<ListedDocument>& entries,
   const QSignalBlocker blocker(list);
   list.clear();
   for (const ListedDocument& entry : entries) {
-    auto* item = new QListWidgetItem(Text(entry.Text), &list);
+    auto* item = new QListWidgetItem(ListText(entry.Text), &list);
     item->setData(Qt::UserRole, entry.Slot);
     item->setSelected(selected.contains(entry.Slot));
   }
