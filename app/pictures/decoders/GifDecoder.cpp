@@ -103,10 +103,14 @@ DecoderResult DecodeFrame(GifFileType* gif, const DecoderLimits& limits, Picture
   }
   if (!rows.Begin(width, height)) return DecoderResult::OutOfMemory;
   if (frame.Left > 0 || frame.Top > 0 || frame.Width < width || frame.Height < height) {
+    // The transparent entry is one of the frame's colours, the background one of the
+    // screen's.
+    const ColourTable screen = TableOf(gif->SColorMap);
     const int fill = transparent >= 0 ? transparent : gif->SColorMap != nullptr ? gif->SBackGroundColor : -1;
     if (fill >= 0) {
       std::fill(line.begin(), line.end(), static_cast<GifPixelType>(fill));
-      for (std::int32_t y = 0; y < height; ++y) rows.Put(y, 0, width, 1, PixelRow{PixelForm::Indexed, line.data(), &table});
+      const PixelRow around{PixelForm::Indexed, line.data(), transparent >= 0 ? &table : &screen};
+      for (std::int32_t y = 0; y < height; ++y) rows.Put(y, 0, width, 1, around);
     }
   }
   const std::int32_t across = frame.Left < width ? std::min(frame.Width, width - frame.Left) : 0;
