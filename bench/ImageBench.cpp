@@ -161,7 +161,7 @@ BENCHMARK_CAPTURE(BM_RefusePictureBeyondItsData, xpm_head_in_2GB, ".jpg",
 // Costly codings: more scans or passes over the picture than any encoder writes.
 BENCHMARK_CAPTURE(BM_RefusePictureBeyondItsData, jpeg_301_scans, ".jpg", testing::ProgressiveJpegOfScans(301), 0)
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_RefusePictureBeyondItsData, jpeg_17_passes, ".jpg", testing::ProgressiveJpegOfScans(17), 0)
+BENCHMARK_CAPTURE(BM_RefusePictureBeyondItsData, jpeg_17_passes, ".jpg", testing::ProgressiveJpegOfScans(19), 0)
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A 24-megapixel camera frame: a 6000 x 4000 fringe pattern with sensor noise, coded by

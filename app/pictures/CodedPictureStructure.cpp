@@ -34,12 +34,14 @@ struct JpegFrame {
   };
   bool progressive = false;
   bool acceptable = false;
+  int sampleBits = 0;
   std::vector<Component> components;
 
   static JpegFrame Read(std::uint8_t marker, std::span<const std::uint8_t> body) {
     JpegFrame frame;
     frame.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
     if (body.size() < 6) return frame;
+    frame.sampleBits = body[0];
     const std::size_t count = std::min<std::size_t>(body[5], (body.size() - 6) / 3);
     // libjpeg decodes 8-bit samples of one, three or four components, and a frame
     // header of just their length.
@@ -67,14 +69,26 @@ struct JpegFrame {
     return blocks;
   }
 
-  // The coefficients of a block a refinement scan (its header's body) goes over: its
-  // band, the start and end of spectral selection after the components; 0 for any
-  // other scan.
-  std::uint64_t RefinedBand(std::span<const std::uint8_t> body) const {
-    if (!progressive || body.empty()) return 0;
-    const std::size_t at = 1 + 2 * std::size_t{body[0]};
-    if (body.size() < at + 3 || (body[at + 2] >> 4) == 0 || body[at] > body[at + 1] || body[at + 1] > 63) return 0;
+  // The coefficients of a block a scan (its header's body) goes over: all 64 in a
+  // sequential frame; in a progressive one its band, the start and end of spectral
+  // selection after the components (0 for a band no decoder takes).
+  std::uint64_t Band(std::span<const std::uint8_t> body) const {
+    if (!progressive) return 64;
+    const std::size_t at = SelectionAt(body);
+    if (body.size() < at + 3 || body[at] > body[at + 1] || body[at + 1] > 63) return 0;
     return std::uint64_t{body[at + 1]} - body[at] + 1;
+  }
+
+  // The same for a refinement scan; 0 for any other.
+  std::uint64_t RefinedBand(std::span<const std::uint8_t> body) const {
+    const std::size_t at = SelectionAt(body);
+    return progressive && body.size() >= at + 3 && (body[at + 2] >> 4) != 0 ? Band(body) : 0;
+  }
+
+  // Where a scan header's spectral selection and successive approximation begin: after
+  // its components.
+  static std::size_t SelectionAt(std::span<const std::uint8_t> body) {
+    return body.empty() ? 1 : 1 + 2 * std::size_t{body[0]};
   }
 
   // The blocks a scan header (its body) covers: those of every component it names.
@@ -261,6 +275,7 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
       out_.Size = PictureSize{ReadBE16(&bytes[i + 5]), ReadBE16(&bytes[i + 3])};  // height first
       frame_ = JpegFrame::Read(*marker, bytes.subspan(i + 2, length - 2));
       out_.Components = static_cast<int>(frame_.components.size());
+      out_.SampleBits = frame_.sampleBits;
       if (!frame_.acceptable) return End(false, true);
     }
     if (*marker == 0xDA) {
@@ -269,7 +284,7 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
       if (out_.Size) {
         const std::span<const std::uint8_t> body = bytes.subspan(i + 2, length - 2);
         const std::uint64_t blocks = frame_.ScanBlocks(*out_.Size, body);
-        scanBlocks_ += blocks;
+        out_.ScanWork += JpegScanWork(blocks, frame_.Band(body));
         scanRefines_ = blocks * frame_.RefinedBand(body);
       }
     }
@@ -285,7 +300,7 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
     CodedPictureStructure out = out_;
     if (out.Size && (frame_.progressive || out.Scans > 1)) out.KeptCoefficientBytes = frame_.CoefficientBytes(*out.Size);
     if (const std::uint64_t all = out.Size ? frame_.AllBlocks(*out.Size) : 0; all > 0) {
-      out.ScanPasses = (scanBlocks_ + all - 1) / all;
+      out.ScanPasses = JpegScanPasses(out.ScanWork, all);
       out.Coefficients = 64 * all;
     }
     return out;
@@ -296,7 +311,6 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
 
  private:
   JpegFrame frame_;
-  std::uint64_t scanBlocks_ = 0;
   std::uint64_t scanRefines_ = 0;  // the coefficients the scan being walked goes over
   std::uint64_t scanStart_ = 0;    // the coding bytes before it
   bool inScan_ = false;

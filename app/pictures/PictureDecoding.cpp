@@ -35,6 +35,10 @@ PictureDecodeStatus Judge(PictureFormat format, std::span<const std::uint8_t> bi
                           const CodedPictureStructure& structure, PictureClaims& refused, std::int64_t& allowed) {
   if (structure.Size) refused.Size = *structure.Size;
   if (IsBeyondLimits(structure.Size)) return PictureDecodeStatus::TooLarge;
+  if (format == PictureFormat::Jpeg && structure.SampleBits != 0 && structure.SampleBits != 8) {
+    refused.SampleBits = structure.SampleBits;
+    return PictureDecodeStatus::DeepSamples;
+  }
   if (structure.Refused || structure.CutShort) return PictureDecodeStatus::NotAPicture;
   if (format == PictureFormat::Bmp) {
     if (!BitmapFileIsPlausible(bitmap) || !RunLengthCodesAreSound(bitmap)) return PictureDecodeStatus::NotAPicture;

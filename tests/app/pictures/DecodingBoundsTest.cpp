@@ -301,5 +301,63 @@ TEST_F(DecodingBoundsTest, CodesPastAGifFramesLastPixelAreNeitherDecodedNorRead)
   EXPECT_EQ(testing::LoadWithLittleMemory(path, std::size_t{200} << 20, 60), "Loaded");
 }
 
+// Spectral selection in a scan for each coefficient is legal, and costs its decoder
+// about what libjpeg's own script costs: each scan is counted by the coefficients it
+// covers, not as a pass over its blocks, and such a picture opens with exactly the
+// pixels of the same picture coded in one scan (the coefficients are the same). Its
+// neighbour, one coefficient over the whole picture 300 times, is still refused.
+TEST_F(DecodingBoundsTest, ASpectralSelectionOfAScanForEachCoefficientOpens) {
+  const auto eachCoefficient = [](const std::vector<int>& components, int bandsOfEachComponentAlone) {
+    testing::LibjpegCoding coding = AtQuality(90);
+    coding.script.push_back({components, 0, 0, 0, 0});
+    for (int c = 0; c < static_cast<int>(components.size()); ++c) {
+      if (c < bandsOfEachComponentAlone) {
+        for (int k = 1; k < 64; ++k) coding.script.push_back({{c}, k, k, 0, 0});
+      } else {
+        coding.script.push_back({{c}, 1, 63, 0, 0});
+      }
+    }
+    return coding;
+  };
+  struct Case {
+    const char* name;
+    QImage::Format format;
+    testing::LibjpegCoding coding;
+    std::uint64_t scans;
+  };
+  testing::LibjpegCoding brightness = eachCoefficient({0, 1, 2}, 1);
+  brightness.subsampled = true;  // as cjpeg codes colour
+  const Case cases[] = {
+      {"grey", QImage::Format_Grayscale8, eachCoefficient({0}, 1), 64},
+      {"the brightness of 4:2:0 colour", QImage::Format_RGB32, brightness, 66},
+      {"every component of 4:4:4 colour", QImage::Format_RGB32, eachCoefficient({0, 1, 2}, 3), 190},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QImage picture = testing::DiscOfFringes(640, 480, c.format);
+    testing::LibjpegCoding oneScan = AtQuality(90);
+    oneScan.subsampled = c.coding.subsampled;
+    const Decoded twin = Decode(Save("one-scan.jpg", testing::CodedByLibjpeg(picture, oneScan)));
+    ASSERT_EQ(twin.status, PictureDecodeStatus::Decoded);
+    const std::vector<std::uint8_t> selected = testing::CodedByLibjpeg(picture, c.coding);
+    EXPECT_EQ(InspectPictureFile(selected).Scans, c.scans);
+    const auto path = Save("selected.jpg", selected);
+    LoadedImage image;
+    ASSERT_EQ(LoadFileIntoDataBuffer(path, false, image), ImageLoadStatus::Loaded) << ::testing::PrintToString(Texts());
+    ASSERT_EQ(image.Width, 640);
+    EXPECT_EQ(image.Data, twin.grey);
+  }
+  // The DC, the band 1-62, then the coefficient 63 over and over: 95 + 298 x 17 of the
+  // 80 a pass over every block.
+  testing::LibjpegCoding last = AtQuality(90);
+  last.script = {{{0}, 0, 0, 0, 0}, {{0}, 1, 62, 0, 0}, {{0}, 63, 63, 0, 0}};
+  const auto path = Save("repeated.jpg", testing::JpegWithLastScanRepeated(
+                                             testing::CodedByLibjpeg(testing::DiscOfFringes(640, 480, QImage::Format_Grayscale8), last), 297));
+  LoadedImage image;
+  EXPECT_EQ(LoadFileIntoDataBuffer(path, false, image), ImageLoadStatus::OpenFailed);
+  EXPECT_EQ(Texts().back(), Refusal(path, "\nIts picture is coded in 300 scans, 65 passes over it; the program opens JPEG "
+                                          "pictures of at most 300 scans and 16 passes."));
+}
+
 }  // namespace
 }  // namespace orvale

@@ -291,6 +291,15 @@ std::vector<std::uint8_t> WithJpegComments(std::vector<std::uint8_t> jpeg, std::
   return jpeg;
 }
 
+std::vector<std::uint8_t> WithSampleBits(std::vector<std::uint8_t> jpeg, int bits) {
+  std::size_t at = 2;
+  while (at + 4 < jpeg.size() && jpeg[at + 1] != 0xC0) at += 2 + ((std::size_t{jpeg[at + 2]} << 8) | jpeg[at + 3]);
+  if (at + 4 >= jpeg.size()) throw std::runtime_error("no baseline frame");
+  jpeg[at + 1] = 0xC1;
+  jpeg[at + 4] = static_cast<std::uint8_t>(bits);
+  return jpeg;
+}
+
 std::vector<std::uint8_t> JpegFrameOfComponents(int width, int height, int components) {
   Bytes jpeg{0xFF, 0xD8, 0xFF, 0xC0};
   Append(jpeg, BE16(8 + 3 * components));

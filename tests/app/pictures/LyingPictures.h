@@ -56,6 +56,11 @@ std::vector<std::uint8_t> GifWithComment(int width, int height, std::size_t byte
 // `jpeg` with comment segments of at least `bytes` bytes in all after its frame header.
 std::vector<std::uint8_t> WithJpegComments(std::vector<std::uint8_t> jpeg, std::size_t bytes);
 
+// `jpeg`, a baseline JPEG, with its frame header made an extended sequential one of
+// `bits`-bit samples: its Huffman-coded data codes such a picture as well (12-bit
+// samples take the same codes, their values four bits wider).
+std::vector<std::uint8_t> WithSampleBits(std::vector<std::uint8_t> jpeg, int bits);
+
 // The start of image and a frame header of `width` x `height` and `components`
 // components, and nothing after.
 std::vector<std::uint8_t> JpegFrameOfComponents(int width, int height, int components);
