@@ -117,11 +117,32 @@ class FileBytes {
   std::span<const std::uint8_t> subspan(std::size_t i, std::size_t count) const {
     return window_.subspan(i - base_, count);
   }
+  // The bytes from `i` to the end read so far.
+  std::span<const std::uint8_t> From(std::size_t i) const { return window_.subspan(i - base_); }
 
  private:
   std::span<const std::uint8_t> window_;
   std::size_t base_;
 };
+
+// The first 0xFF from `i` on, or the end of `bytes`.
+std::size_t NextFF(const FileBytes& bytes, std::size_t i) {
+  const std::span<const std::uint8_t> rest = bytes.From(i);
+  const void* mark = std::memchr(rest.data(), 0xFF, rest.size());
+  return mark != nullptr ? i + static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - rest.data()) : bytes.size();
+}
+
+// The end of the run of 0xFF from `i` on (fill bytes), looked at a word at a time.
+std::size_t PastFillBytes(const FileBytes& bytes, std::size_t i) {
+  const std::span<const std::uint8_t> rest = bytes.From(i);
+  std::size_t n = 0;
+  for (std::uint64_t word = 0; n + sizeof word <= rest.size(); n += sizeof word) {
+    std::memcpy(&word, rest.data() + n, sizeof word);
+    if (word != ~std::uint64_t{0}) break;
+  }
+  while (n < rest.size() && rest[n] == 0xFF) ++n;
+  return i + n;
+}
 
 // The entropy-coded data of a scan from `i` on, its bytes added to `coding`: true with
 // `i` at the 0xFF of the marker that ends it, false with `i` where the walk goes on
@@ -130,14 +151,15 @@ bool WalkJpegScan(const FileBytes& bytes, std::size_t& i, std::uint64_t& coding)
   const std::size_t size = bytes.size();
   while (i < size) {
     // Most of a scan is data: on to its next 0xFF at once.
-    const void* mark = std::memchr(&bytes[i], 0xFF, size - i);
-    const std::size_t at = mark != nullptr ? i + static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - &bytes[i]) : size;
+    const std::size_t at = NextFF(bytes, i);
     coding += at - i;
     i = at;
     if (i >= size) return false;
-    std::size_t next = i;
-    while (next < size && bytes[next] == 0xFF) ++next;  // fill bytes
-    if (next >= size) return false;  // what the 0xFF starts is still to come
+    const std::size_t next = PastFillBytes(bytes, i);
+    if (next >= size) {
+      i = size - 1;  // what the last 0xFF starts is still to come; the fill before it is passed
+      return false;
+    }
     if (bytes[next] == 0x00) {
       ++coding;  // a stuffed 0xFF of the data
     } else if (!IsRestartMarker(bytes[next])) {
@@ -150,15 +172,15 @@ bool WalkJpegScan(const FileBytes& bytes, std::size_t& i, std::uint64_t& coding)
 
 // The marker found from `i` on as libjpeg finds it between segments: stray bytes up
 // to an 0xFF, then fill bytes; an 0xFF 0x00 there is no marker. None when `bytes` end
-// first, with `i` at the fill bytes they end in.
+// first, with `i` at the last 0xFF they end in, or at their end.
 std::optional<std::uint8_t> NextJpegMarker(const FileBytes& bytes, std::size_t& i) {
   const std::size_t size = bytes.size();
   for (;;) {
-    while (i < size && bytes[i] != 0xFF) ++i;
-    const std::size_t fill = i;
-    while (i < size && bytes[i] == 0xFF) ++i;
+    i = NextFF(bytes, i);
+    if (i >= size) return std::nullopt;
+    i = PastFillBytes(bytes, i);
     if (i >= size) {
-      i = fill;
+      i = size - 1;
       return std::nullopt;
     }
     const std::uint8_t marker = bytes[i++];
@@ -166,20 +188,30 @@ std::optional<std::uint8_t> NextJpegMarker(const FileBytes& bytes, std::size_t& 
   }
 }
 
-// The data sub-blocks of a GIF from `i` on, their bytes added to `data`: true with `i`
-// past their terminator, false with `i` at the sub-block that `bytes` end in.
-bool WalkGifSubBlocks(const FileBytes& bytes, std::size_t& i, std::uint64_t& data) {
-  const std::size_t size = bytes.size();
-  while (i < size) {
-    const std::size_t count = bytes[i];
+// The data sub-blocks of a GIF from `i` on: true with `i` past their terminator, false
+// with `i` at the sub-block that `bytes` end in.
+bool WalkGifSubBlocks(const FileBytes& bytes, std::size_t& i) {
+  const std::span<const std::uint8_t> rest = bytes.From(i);
+  const std::uint8_t* const p = rest.data();
+  const std::size_t size = rest.size();
+  std::size_t at = 0;
+  while (at < size) {
+    const std::size_t count = p[at];
     if (count == 0) {
-      ++i;
+      i += at + 1;
       return true;
     }
-    if (count >= size - i) return false;
-    data += count;
-    i += 1 + count;
+    // Sub-blocks of one length in a row, as encoders write them, four at a time: each
+    // count is read where the one before puts it, without waiting for that one.
+    const std::size_t step = 1 + count;
+    while (size - at > 4 * step && p[at + step] == count && p[at + 2 * step] == count && p[at + 3 * step] == count &&
+           p[at + 4 * step] == count) {
+      at += 4 * step;
+    }
+    if (count >= size - at) break;
+    at += step;
   }
+  i += at;
   return false;
 }
 
@@ -413,8 +445,19 @@ class GifWalk : public ResumableWalk<GifWalk> {
     return false;
   }
 
+  // An extension's sub-blocks from `at_`, up to its terminator: what was walked of them is
+  // let go of even when the bytes end among them, so that no extension is held whole.
+  bool StepExtension(const FileBytes& bytes) {
+    const bool whole = WalkGifSubBlocks(bytes, at_);
+    if (HoldsTooMuchMetadata(at_, 0)) return End(false, true);
+    inExtension_ = !whole;
+    out_.CutShort = !whole;
+    return whole;
+  }
+
   bool Step(const FileBytes& bytes) {
     if (codes_) return StepFrame(bytes);
+    if (inExtension_) return StepExtension(bytes);
     const std::size_t size = bytes.size();
     if (HoldsTooMuchMetadata(at_, 0)) return End(false, true);
     if (at_ >= size) {
@@ -423,14 +466,12 @@ class GifWalk : public ResumableWalk<GifWalk> {
     }
     const std::uint8_t block = bytes[at_];
     if (block == 0x21) {  // extension: its label, then sub-blocks
-      std::size_t i = at_ + 2;
-      std::uint64_t extension = 0;
-      if (i > size || !WalkGifSubBlocks(bytes, i, extension)) {
+      if (size - at_ < 2) {
         out_.CutShort = true;
         return false;
       }
-      at_ = i;
-      return true;
+      at_ += 2;
+      return StepExtension(bytes);
     }
     if (block != 0x2C) return End(false);  // the trailer, or no block at all, before any frame
     if (size - at_ < 11) {
@@ -461,6 +502,7 @@ class GifWalk : public ResumableWalk<GifWalk> {
   std::optional<GifCodeWalk> codes_;  // the first frame's, once its data begins
   std::uint64_t frameData_ = 0;       // its sub-blocks' bytes walked before the current one
   bool started_ = false;
+  bool inExtension_ = false;          // among an extension's sub-blocks
 };
 
 }  // namespace
