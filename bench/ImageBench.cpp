@@ -22,6 +22,7 @@
 #include "app/pictures/GreyConversion.h"
 #include "app/pictures/ImageFileChecks.h"
 #include "app/pictures/ImageLoader.h"
+#include "app/pictures/PictureDecoding.h"
 #include "app/pictures/PictureFileBytes.h"
 #include "app/pictures/decoders/JpegDecoder.h"
 #include "platform/runtime/ByteFields.h"
@@ -279,13 +280,11 @@ void BM_Load24MegapixelJpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_Load24MegapixelJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// ... its decoder alone on the same bytes, without any of the checks ...
+// ... its decoder alone on the same bytes, without any of the checks (the limits it keeps
+// to are those of its walk, made once) ...
 void BM_Decode24MegapixelJpegWithoutChecks(benchmark::State& state) {
   const std::vector<std::uint8_t>& bytes = CameraJpeg24Megapixels();
-  DecoderLimits limits;
-  limits.MostPixels = kMaxPicturePixels;
-  limits.MostSide = kMaxPictureSide;
-  limits.MostMemoryBytes = std::uint64_t{1} << 32;
+  const DecoderLimits limits = DecoderLimitsOf(PictureFormat::Jpeg, InspectPictureFile(bytes));
   for (auto _ : state) {
     PictureSource source(bytes);
     GreyRows rows;

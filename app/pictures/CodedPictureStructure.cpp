@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/pictures/GifCodeWalk.h"
+#include "app/pictures/decoders/GifCodeWalk.h"
 #include "app/pictures/PictureFormat.h"
 #include "app/pictures/decoders/JpegDecoder.h"
 #include "platform/runtime/ByteFields.h"
@@ -387,6 +387,18 @@ class PngWalk : public ResumableWalk<PngWalk> {
         return End(false, true);
       }
     }
+    // The chunks its decoder is shown past the header; libpng refuses a second palette or
+    // header, and a critical chunk it does not know.
+    if (is("PLTE")) {
+      if (out_.Shown.PaletteAt != 0) return End(false, true);
+      out_.Shown.PaletteAt = at_;
+    } else if (is("tRNS")) {
+      if (out_.Shown.TransparencyAt == 0) out_.Shown.TransparencyAt = at_;
+    } else if (imageData) {
+      if (out_.Shown.ImageDataAt == 0) out_.Shown.ImageDataAt = at_;
+    } else if ((type[0] & 0x20) == 0 && !(first_ && is("IHDR"))) {
+      return End(false, true);
+    }
     first_ = false;
     if (imageData) {
       out_.CodingBytes += length;
@@ -470,6 +482,7 @@ class GifWalk : public ResumableWalk<GifWalk> {
         out_.CutShort = true;
         return false;
       }
+      if (bytes[at_ + 1] == 0xF9) out_.Shown.FrameControlAt = at_;  // a graphic control
       at_ += 2;
       return StepExtension(bytes);
     }
@@ -490,6 +503,7 @@ class GifWalk : public ResumableWalk<GifWalk> {
     const std::int64_t bottom = std::int64_t{ReadLE16(descriptor + 2)} + frameHeight;
     out_.Size = PictureSize{std::max(screenWidth_, right), std::max(screenHeight_, bottom)};
     out_.FramePixels = static_cast<std::uint64_t>(frameWidth * frameHeight);
+    out_.Shown.FrameAt = at_;
     // giflib takes codes of 1 to 8 bits a pixel.
     const int codeSize = bytes[data - 1];
     if (codeSize < 1 || codeSize > 8 || out_.FramePixels == 0) return End(false, true);

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "app/pictures/ImageFileChecks.h"
+#include "app/pictures/PictureFormat.h"
 #include "app/pictures/decoders/Decoder.h"
 #include "app/pictures/decoders/PictureRows.h"
 #include "platform/runtime/RunError.h"
@@ -58,6 +59,10 @@ struct PictureClaims {
   std::uint64_t ClearCodes = 0;     // TooManyClearCodes: its clear codes
   std::uint64_t FramePixels = 0;    // TooManyClearCodes: the pixels of its frame
 };
+
+// What the decoder of a picture file whose structure passed the checks as `structure`
+// keeps to.
+DecoderLimits DecoderLimitsOf(PictureFormat format, const CodedPictureStructure& structure);
 
 // Decodes the picture file `path` into `rows`. FileError sets `error`; `work`, when
 // given, gets what the decoder did.
