@@ -14,9 +14,12 @@ namespace orvale {
 namespace {
 // Each read of the file at most this much: a decoder's whole buffer.
 constexpr std::size_t kReadChunk = 64 * 1024;
+// The first read after bytes passed over: what follows them is often passed over too
+// (the next of many comments), and the reads grow back to a whole buffer as it is not.
+constexpr std::size_t kFirstReadPastAGap = 4 * 1024;
 }  // namespace
 
-PictureSource::PictureSource(ReadableFile& file, std::uint64_t end) : file_(&file), end_(end) {
+PictureSource::PictureSource(ReadableFile& file, std::uint64_t end) : file_(&file), end_(end), readAhead_(kReadChunk) {
   // The walk read the same descriptor before; the decoder reads it again from the start.
   if (::lseek(file.Descriptor(), 0, SEEK_SET) != 0) Fail(errno);
 }
@@ -37,7 +40,8 @@ std::span<const std::uint8_t> PictureSource::Next(std::size_t most) {
   } else {
     if (pending_.empty()) {
       buffer_.resize(kReadChunk);
-      const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, end_ - at_));
+      const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(readAhead_, end_ - at_));
+      readAhead_ = std::min(2 * readAhead_, kReadChunk);
       const long got = file_->Read(buffer_.data(), want);
       if (got < 0) Fail(errno);
       if (got <= 0) return {};
@@ -74,6 +78,7 @@ bool PictureSource::PassOverTo(std::uint64_t offset) {
       Fail(errno);
       return false;
     }
+    readAhead_ = kFirstReadPastAGap;
   }
   at_ = offset;
   return true;

@@ -47,6 +47,7 @@ class PictureSource {
   std::uint64_t read_ = 0;
   std::vector<std::uint8_t> buffer_;
   std::span<const std::uint8_t> pending_;  // read from the file, not yet handed out
+  std::size_t readAhead_ = 0;              // what the next read of the file asks for
   bool failed_ = false;
   int errno_ = 0;
 };
