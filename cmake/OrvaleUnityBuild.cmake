@@ -5,8 +5,9 @@
 # Every target's sources must therefore compile as one translation unit: no two files of a
 # target may define the same name in an anonymous namespace or as `static`, and no file
 # may leave a macro or a `using` behind for the next (Qt's `emit` and `slots` are macros
-# once any file of the batch includes Qt). A file that must stay alone gets the source
-# property SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
+# once any file of the batch includes Qt). A file that must stay alone (for example one
+# whose class holds a type of its anonymous namespace, which GCC accepts only in the main
+# file) gets the source property SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
 option(ORVALE_UNITY_BUILD "Compile each target's C++ sources in batches (unity build)" ON)
 # One batch per target costs the least; the largest batch still compiles in well under a
 # minute.
