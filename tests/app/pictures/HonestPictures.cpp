@@ -69,12 +69,12 @@ QImage FlatBlocks(int width, int height, QImage::Format format) {
 
 namespace {
 
-std::vector<std::uint8_t> BE32(std::uint32_t v) {
+std::vector<std::uint8_t> BigEndian32(std::uint32_t v) {
   return {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
           static_cast<std::uint8_t>(v)};
 }
 
-void Append(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& more) {
+void AppendBytes(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& more) {
   out.insert(out.end(), more.begin(), more.end());
 }
 
@@ -92,12 +92,12 @@ std::vector<std::uint8_t> GreyRowsCompressed(const QImage& frame) {
 // A frame control chunk's data: `sequence`, the frame's size at 0, 0, a tenth of a
 // second, nothing disposed and nothing blended.
 std::vector<std::uint8_t> FrameControl(std::uint32_t sequence, const QImage& frame) {
-  std::vector<std::uint8_t> data = BE32(sequence);
-  Append(data, BE32(static_cast<std::uint32_t>(frame.width())));
-  Append(data, BE32(static_cast<std::uint32_t>(frame.height())));
-  Append(data, BE32(0));
-  Append(data, BE32(0));
-  Append(data, {0, 1, 0, 10, 0, 0});
+  std::vector<std::uint8_t> data = BigEndian32(sequence);
+  AppendBytes(data, BigEndian32(static_cast<std::uint32_t>(frame.width())));
+  AppendBytes(data, BigEndian32(static_cast<std::uint32_t>(frame.height())));
+  AppendBytes(data, BigEndian32(0));
+  AppendBytes(data, BigEndian32(0));
+  AppendBytes(data, {0, 1, 0, 10, 0, 0});
   return data;
 }
 
@@ -107,21 +107,21 @@ std::vector<std::uint8_t> AnimatedGreyPng(const std::vector<QImage>& frames) {
   std::vector<QImage> grey;
   for (const QImage& frame : frames) grey.push_back(frame.convertToFormat(QImage::Format_Grayscale8));
   std::vector<std::uint8_t> png = PngHeader(grey.front().width(), grey.front().height(), 8, 0);
-  std::vector<std::uint8_t> animation = BE32(static_cast<std::uint32_t>(grey.size()));
-  Append(animation, BE32(0));  // played for ever
-  Append(png, PngChunk("acTL", animation));
+  std::vector<std::uint8_t> animation = BigEndian32(static_cast<std::uint32_t>(grey.size()));
+  AppendBytes(animation, BigEndian32(0));  // played for ever
+  AppendBytes(png, PngChunk("acTL", animation));
   std::uint32_t sequence = 0;
   for (std::size_t f = 0; f < grey.size(); ++f) {
-    Append(png, PngChunk("fcTL", FrameControl(sequence++, grey[f])));
+    AppendBytes(png, PngChunk("fcTL", FrameControl(sequence++, grey[f])));
     if (f == 0) {
-      Append(png, PngChunk("IDAT", GreyRowsCompressed(grey[f])));
+      AppendBytes(png, PngChunk("IDAT", GreyRowsCompressed(grey[f])));
     } else {
-      std::vector<std::uint8_t> data = BE32(sequence++);
-      Append(data, GreyRowsCompressed(grey[f]));
-      Append(png, PngChunk("fdAT", data));
+      std::vector<std::uint8_t> data = BigEndian32(sequence++);
+      AppendBytes(data, GreyRowsCompressed(grey[f]));
+      AppendBytes(png, PngChunk("fdAT", data));
     }
   }
-  Append(png, PngChunk("IEND", {}));
+  AppendBytes(png, PngChunk("IEND", {}));
   return png;
 }
 
