@@ -28,6 +28,8 @@
 #include "app/AppState.h"
 #include "app/imageview/ImageView.h"
 #include "app/imageview/ImageViewWindows.h"
+#include "app/plots/DocumentSubWindow.h"
+#include "app/plots/MdiDocumentViews.h"
 #include "app/Startup.h"
 #include "app/document/DocumentSaveService.h"
 #include "app/document/SaveCommands.h"
@@ -363,6 +365,24 @@ TEST_F(ProgramTest, AnInterferogramIsMarkedTracedAnalysedSavedAndReopened) {
   EXPECT_TRUE(reopened.AnalysisValid);
   EXPECT_NEAR(reopened.Zernike(8), fitted[8], 1e-6);
   EXPECT_TRUE(messages_.Messages().empty());
+
+  // The result windows come up in front of the picture, as the analysis left them, so
+  // the λ button takes away an Aberrations window the user sees.
+  auto& views = dynamic_cast<MdiDocumentViews&>(reopened.Views());
+  QMdiSubWindow* aberrations = views.SubWindow(viewtype::kAberrations);
+  ASSERT_NE(aberrations, nullptr);
+  ASSERT_TRUE(aberrations->isVisible());
+  const QList<QMdiSubWindow*> stacking = frame.MdiArea()->subWindowList(QMdiArea::StackingOrder);
+  EXPECT_GT(stacking.indexOf(aberrations), stacking.indexOf(views.SubWindow(viewtype::kImage)));
+  EXPECT_NE(frame.MdiArea()->activeSubWindow(), views.SubWindow(viewtype::kImage));
+  QAction* lambda = nullptr;
+  for (int i = 1; i <= kToolBarButtonCount && lambda == nullptr; ++i)
+    if (frame.ToolBarButton(i)->toolTip() == "Show Aberrations") lambda = frame.ToolBarButton(i);
+  ASSERT_NE(lambda, nullptr);
+  ASSERT_TRUE(lambda->isChecked());
+  lambda->trigger();
+  EXPECT_FALSE(aberrations->isVisible());
+  EXPECT_FALSE(lambda->isChecked());
   EXPECT_TRUE(frame.close());
 }
 
