@@ -2,34 +2,12 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <thread>
-#include <vector>
-
-extern char** environ;
 
 namespace orvale::testing {
 
 namespace {
-
-// Many times what a start takes on an idle machine: only a server that hangs runs into it.
-constexpr int kStartBoundMs = 60000;
-constexpr auto kStopBound = std::chrono::seconds(20);
-
-std::string XvfbProgram() {
-  for (const char* candidate : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"}) {
-    if (::access(candidate, X_OK) == 0) return candidate;
-  }
-  return {};
-}
 
 // Windows come and go while the tree is read; their errors are expected.
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
@@ -92,64 +70,19 @@ class WindowFinder {
 
 }  // namespace
 
-PrivateXServer::PrivateXServer() {
-  const std::string program = XvfbProgram();
-  if (program.empty()) {
+PrivateXServer::PrivateXServer()
+    // Xvfb takes a free display number and writes it on its output once it serves.
+    : server_({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, false) {
+  if (!server_.Started()) {
     problem_ = "Xvfb is not installed (Debian xvfb)";
     return;
   }
-  int ready[2];
-  if (::pipe2(ready, O_CLOEXEC) != 0) {
-    problem_ = std::string("no pipe for Xvfb: ") + std::strerror(errno);
-    return;
-  }
-  // Xvfb takes a free display number and writes it to the descriptor once it serves.
-  std::vector<std::string> args = {program, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
-  pid_t pid = -1;
-  const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(ready[1]);
-  if (spawned != 0) {
-    ::close(ready[0]);
-    problem_ = "Xvfb could not be started";
-    return;
-  }
-  std::string number;
-  pollfd waiting{ready[0], POLLIN, 0};
-  char c = 0;
-  while (::poll(&waiting, 1, kStartBoundMs) == 1 && ::read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-  ::close(ready[0]);
+  const std::string number = server_.ReadLine();
   if (number.empty()) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
     problem_ = "Xvfb did not start serving a display";
     return;
   }
-  pid_ = pid;
   display_ = ":" + number;
-}
-
-PrivateXServer::~PrivateXServer() {
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + kStopBound;
-  while (::waitpid(pid_, nullptr, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
 }
 
 bool PrivateXServer::CloseWindowWhenShown(pid_t pid, const std::string& title,

@@ -10,16 +10,17 @@
 #include <chrono>
 #include <string>
 
+#include "tests/support/OtherUserProcess.h"
+
 namespace orvale::testing {
 
 class PrivateXServer {
  public:
   PrivateXServer();
-  ~PrivateXServer();
   PrivateXServer(const PrivateXServer&) = delete;
   PrivateXServer& operator=(const PrivateXServer&) = delete;
 
-  bool Running() const { return pid_ > 0; }
+  bool Running() const { return !display_.empty(); }
   const std::string& Problem() const { return problem_; }
   // The value of DISPLAY for a program on it (":<n>").
   const std::string& Display() const { return display_; }
@@ -30,7 +31,7 @@ class PrivateXServer {
   bool CloseWindowWhenShown(pid_t pid, const std::string& title, std::chrono::milliseconds bound) const;
 
  private:
-  pid_t pid_ = -1;
+  OtherUserProcess server_;  // this user's, ended with the object
   std::string display_;
   std::string problem_;
 };
