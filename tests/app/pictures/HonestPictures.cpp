@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -138,35 +139,81 @@ void Check(int result, const char* step) {
 
 }  // namespace
 
-std::vector<std::uint8_t> GifCodedByGiflib(const std::vector<QImage>& frames) {
+namespace {
+
+// A colour map of `colours`, or none.
+std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)> ColourMap(const GifColours& colours) {
+  std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)> map(nullptr, GifFreeMapObject);
+  if (colours.empty()) return map;
+  int entries = 2;
+  while (entries < static_cast<int>(colours.size())) entries *= 2;
+  map.reset(GifMakeMapObject(entries, nullptr));
+  if (map == nullptr) throw std::runtime_error("giflib: colour map");
+  for (int i = 0; i < entries; ++i) {
+    const auto& [red, green, blue] = i < static_cast<int>(colours.size()) ? colours[static_cast<std::size_t>(i)]
+                                                                         : std::array<std::uint8_t, 3>{};
+    map->Colors[i] = GifColorType{red, green, blue};
+  }
+  return map;
+}
+
+// The order an interlaced frame's rows are coded in: every eighth from 0, every eighth
+// from 4, every fourth from 2, every second from 1.
+std::vector<int> CodedRowOrder(int height, bool interlaced) {
+  std::vector<int> order;
+  if (!interlaced) {
+    for (int y = 0; y < height; ++y) order.push_back(y);
+    return order;
+  }
+  for (const auto& [first, step] : {std::pair{0, 8}, std::pair{4, 8}, std::pair{2, 4}, std::pair{1, 2}})
+    for (int y = first; y < height; y += step) order.push_back(y);
+  return order;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> CodedByGiflib(int width, int height, const GifColours& colours, int background,
+                                        const std::vector<GifFrame>& frames) {
   std::vector<std::uint8_t> bytes;
   int error = 0;
   GifFileType* gif = EGifOpen(&bytes, AppendToBytes, &error);
   if (gif == nullptr) throw std::runtime_error("giflib: open");
   const auto close = [](GifFileType* g) { EGifCloseFile(g, nullptr); };
   std::unique_ptr<GifFileType, decltype(close)> closing(gif, close);
-  std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)> greys(GifMakeMapObject(256, nullptr), GifFreeMapObject);
-  for (int i = 0; i < 256; ++i) {
-    const auto v = static_cast<GifByteType>(i);
-    greys->Colors[i] = GifColorType{v, v, v};
-  }
-  const int width = frames.front().width(), height = frames.front().height();
-  EGifSetGifVersion(gif, frames.size() > 1);
-  Check(EGifPutScreenDesc(gif, width, height, 8, 0, greys.get()), "screen");
-  for (const QImage& given : frames) {
-    const QImage frame = given.convertToFormat(QImage::Format_Grayscale8);
-    if (frames.size() > 1) {
-      const GraphicsControlBlock control{DISPOSE_DO_NOT, false, 10, NO_TRANSPARENT_COLOR};
+  const auto screenColours = ColourMap(colours);
+  const bool controlled = frames.size() > 1 || std::any_of(frames.begin(), frames.end(), [](const GifFrame& f) {
+                            return f.transparent >= 0;
+                          });
+  EGifSetGifVersion(gif, controlled);
+  Check(EGifPutScreenDesc(gif, width, height, 8, background, screenColours.get()), "screen");
+  for (const GifFrame& frame : frames) {
+    if (controlled) {
+      const GraphicsControlBlock control{DISPOSE_DO_NOT, false, 10, frame.transparent};
       GifByteType extension[4];
       EGifGCBToExtension(&control, extension);
       Check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension), "graphic control");
     }
-    Check(EGifPutImageDesc(gif, 0, 0, frame.width(), frame.height(), false, nullptr), "image");
-    for (int y = 0; y < frame.height(); ++y)
-      Check(EGifPutLine(gif, const_cast<GifPixelType*>(frame.constScanLine(y)), frame.width()), "line");
+    const auto frameColours = ColourMap(frame.colours);
+    const QImage pixels = frame.pixels.convertToFormat(QImage::Format_Grayscale8);
+    Check(EGifPutImageDesc(gif, frame.left, frame.top, pixels.width(), pixels.height(), frame.interlaced,
+                           frameColours.get()),
+          "image");
+    for (const int y : CodedRowOrder(pixels.height(), frame.interlaced))
+      Check(EGifPutLine(gif, const_cast<GifPixelType*>(pixels.constScanLine(y)), pixels.width()), "line");
   }
   closing.reset();
   return bytes;
+}
+
+std::vector<std::uint8_t> GifCodedByGiflib(const std::vector<QImage>& frames) {
+  GifColours greys;
+  for (int i = 0; i < 256; ++i) {
+    const auto v = static_cast<std::uint8_t>(i);
+    greys.push_back({v, v, v});
+  }
+  std::vector<GifFrame> coded;
+  for (const QImage& frame : frames) coded.push_back(GifFrame{0, 0, frame, false, -1, {}});
+  return CodedByGiflib(frames.front().width(), frames.front().height(), greys, 0, coded);
 }
 
 }  // namespace orvale::testing
