@@ -830,12 +830,17 @@ TEST_F(ProgramTest, ACloseInTheStartWaitsForTheSettingsLockOnceAndEndsTheStart) 
   fs::create_directories(folder);
   auto lock = std::make_unique<testing::HeldFolderLock>(folder);
   ASSERT_TRUE(lock->Held());
-  // Let go a moment after the close began to wait for it.
-  std::thread letGo([&lock] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Let go once the close has begun to wait for it, however long the start takes to get
+  // there on a busy machine (and at last in any case, so that a start that never waits
+  // fails the count below rather than hanging).
+  const std::uint64_t waitsBefore = FolderLock::WaitsSoFar();
+  std::thread letGo([&lock, waitsBefore] {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (FolderLock::WaitsSoFar() == waitsBefore && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     lock.reset();
   });
-  const std::uint64_t waitsBefore = FolderLock::WaitsSoFar();
   static constexpr EndDuringStart kClose{"Close", "ShowFrame", false};
   AppState app;
   StartOutcome outcome;
