@@ -53,7 +53,7 @@ const char* RefusalClause(PrintRefusal refusal) {
     case PrintRefusal::Other:
       break;
   }
-  return "the print service refused the job";
+  return "the print service did not take the job";
 }
 
 // A refused step: what failed and why, then the print service's own words.

@@ -1,6 +1,5 @@
 // The system's print queues through the print service (CUPS), each job on a connection
-// of the program's own: created, given its document, and its printer asked whether it
-// is paused.
+// of the program's own: printed, released, and its printer asked whether it is paused.
 #include <cups/cups.h>
 
 #include <algorithm>
@@ -43,6 +42,11 @@ PrintQueueAnswer Refused(Outcome outcome, const IppAnswer& answer) {
 // The queue's name, of "name" or "name/instance".
 std::string QueueOf(const std::string& printer) { return printer.substr(0, printer.find('/')); }
 
+// One job, given to its queue whole in one request (Print-Job) and held there until the
+// program has the queue's answer, then released: a job whose request is cut (the program
+// killed, the service fallen silent half-way) is never made, and one that the service
+// takes after the program stopped waiting for it (a stopped cupsd resumed) stays held,
+// never printing after the user was told it did not.
 class CupsJob {
  public:
   CupsJob(const PrintServiceAddress& address, const PrintJob& job, const std::atomic<bool>& stop)
@@ -55,17 +59,25 @@ class CupsJob {
       answer.Refusal = PrintRefusal::NotRunning;
       return answer;
     }
-    const IppAnswer created = service_.Do(CreateRequest(), QueueResource(queue_));
-    if (!created.Accepted()) return Refused(Outcome::NotStarted, created);
-    ipp_attribute_t* id = ippFindAttribute(created.Response.get(), "job-id", IPP_TAG_INTEGER);
+    if (stop_) return {};
+    bool whole = false;
+    const IppAnswer printed = Print(whole);
+    if (!printed.Accepted()) return Refused(whole ? Outcome::NotStarted : Outcome::Incomplete, printed);
+    ipp_attribute_t* id = ippFindAttribute(printed.Response.get(), "job-id", IPP_TAG_INTEGER);
     id_ = id != nullptr ? ippGetInteger(id, 0) : 0;
-    if (stop_) return Abandoned();
-    const IppAnswer sent = SendDocument();
-    if (!sent.Accepted()) {
-      if (!sent.Silent) Cancel();
-      return Refused(Outcome::Incomplete, sent);
+    // Nobody waits for the answer any more: the user was told the job did not print, and
+    // so it does not.
+    if (stop_) {
+      Cancel();
+      return {};
     }
-    if (stop_) return Abandoned();
+    if (held_) {
+      const IppAnswer released = OnJob(IPP_OP_RELEASE_JOB);
+      if (!released.Accepted()) {
+        if (!released.Silent) Cancel();
+        return Refused(Outcome::NotStarted, released);
+      }
+    }
     PrintQueueAnswer answer;
     answer.Result = PrinterPaused() ? Outcome::Waiting : Outcome::Queued;
     answer.Job = id_;
@@ -73,44 +85,48 @@ class CupsJob {
   }
 
  private:
-  ipp_t* CreateRequest() const {
-    ipp_t* request = service_.NewRequest(IPP_OP_CREATE_JOB, queue_);
+  // Sends the job and its document; `whole` tells whether the document went out whole.
+  IppAnswer Print(bool& whole) {
+    ipp_t* request = service_.NewRequest(IPP_OP_PRINT_JOB, queue_);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, job_.Title.c_str());
-    // The user's saved options of the queue or its instance (what lpoptions keeps), then
-    // the job's own.
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
+    AddOptions(request);
+    const std::string resource = QueueResource(queue_);
+    const http_status_t started = service_.Open()
+                                      ? cupsSendRequest(service_.Http(), request, resource.c_str(), CUPS_LENGTH_VARIABLE)
+                                      : HTTP_STATUS_ERROR;
+    ippDelete(request);
+    whole = started == HTTP_STATUS_CONTINUE;
+    constexpr std::size_t kChunk = std::size_t{64} << 10;
+    const std::string& pdf = job_.Document;
+    for (std::size_t at = 0; whole && at < pdf.size(); at += kChunk) {
+      const std::size_t length = std::min(kChunk, pdf.size() - at);
+      // A broken request is answered, with its reason, below.
+      whole = cupsWriteRequestData(service_.Http(), pdf.data() + at, length) == HTTP_STATUS_CONTINUE;
+    }
+    return service_.Answer(resource);
+  }
+
+  // The user's saved options of the queue or its instance (what lpoptions keeps), then the
+  // job's own; held, unless the user's options say when it is to print.
+  void AddOptions(ipp_t* request) {
     SavedOptions options = ReadSavedPrinterChoices().For(job_.Printer);
     options["copies"] = std::to_string(std::max(1, job_.Copies));
     if (!job_.Media.empty()) options["media"] = job_.Media;
+    held_ = options.try_emplace("job-hold-until", "indefinite").second;
     cups_option_t* list = nullptr;
     int count = 0;
     for (const auto& [name, value] : options) count = cupsAddOption(name.c_str(), value.c_str(), count, &list);
     cupsEncodeOptions2(request, count, list, IPP_TAG_OPERATION);
     cupsEncodeOptions2(request, count, list, IPP_TAG_JOB);
     cupsFreeOptions(count, list);
-    return request;
   }
 
-  IppAnswer SendDocument() {
-    ipp_t* request = service_.NewRequest(IPP_OP_SEND_DOCUMENT, queue_);
+  // A request on the job made.
+  IppAnswer OnJob(ipp_op_t operation) {
+    ipp_t* request = service_.NewRequest(operation, queue_);
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id_);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr, job_.Title.c_str());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
-    ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
-    const std::string resource = QueueResource(queue_);
-    const http_status_t started = service_.Open()
-                                      ? cupsSendRequest(service_.Http(), request, resource.c_str(), CUPS_LENGTH_VARIABLE)
-                                      : HTTP_STATUS_ERROR;
-    ippDelete(request);
-    if (started == HTTP_STATUS_CONTINUE) {
-      constexpr std::size_t kChunk = std::size_t{64} << 10;
-      const std::string& pdf = job_.Document;
-      for (std::size_t at = 0; at < pdf.size(); at += kChunk) {
-        const std::size_t length = std::min(kChunk, pdf.size() - at);
-        // A broken request is answered, with its reason, below.
-        if (cupsWriteRequestData(service_.Http(), pdf.data() + at, length) != HTTP_STATUS_CONTINUE) break;
-      }
-    }
-    return service_.Answer(resource);
+    return service_.Do(request, "/jobs/");
   }
 
   bool PrinterPaused() {
@@ -122,24 +138,15 @@ class CupsJob {
     return state != nullptr && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
   }
 
-  // Nobody waits for the answer any more: the user was told the job did not print, and
-  // so it does not.
-  PrintQueueAnswer Abandoned() {
-    Cancel();
-    return {};
-  }
-
   void Cancel() {
-    if (id_ <= 0 || !service_.Open()) return;
-    ipp_t* request = service_.NewRequest(IPP_OP_CANCEL_JOB, queue_);
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id_);
-    service_.Do(request, "/jobs/");
+    if (id_ > 0 && service_.Open()) OnJob(IPP_OP_CANCEL_JOB);
   }
 
   CupsConnection service_;
   const PrintJob& job_;
   std::string queue_;
   const std::atomic<bool>& stop_;
+  bool held_ = false;
   int id_ = 0;
 };
 

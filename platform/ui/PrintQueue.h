@@ -1,9 +1,8 @@
 #pragma once
-// The system's print queues. A job is created on a queue and given its one document,
-// off the window's thread; each step takes the queue's own answer, so that a job the
-// queue refuses (a queue set to reject jobs, a printer that was removed) is known as
-// refused and never taken for printed, and a job that waits (its printer paused) is known
-// to wait. The program uses the system's queues (CUPS); tests install a queue of their
+// The system's print queues. A job is given to its queue with its one document, off the
+// window's thread, and takes the queue's own answer, so that a job the queue refuses (a
+// queue set to reject jobs, a printer that was removed) is known as refused and never
+// taken for printed, and a job that waits (its printer paused) is known to wait. The program uses the system's queues (CUPS); tests install a queue of their
 // own.
 #include <QObject>
 #include <atomic>
@@ -38,7 +37,7 @@ struct PrintQueueAnswer {
     Queued,      // the queue has the job
     Waiting,     // the queue has it, and its printer is paused: the job waits
     NotStarted,  // the job was refused: nothing was printed
-    Incomplete,  // the job's document was refused, and the job cancelled
+    Incomplete,  // the job's document did not go out whole: nothing was printed
     NoAnswer,    // the print service did not answer: nothing was printed
   };
   Outcome Result = Outcome::NoAnswer;

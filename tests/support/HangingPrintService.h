@@ -3,8 +3,10 @@
 // meets: a silent socket (SilentPrintServer), or a private cupsd (PrivateCupsd) that
 // lists its one queue "office-laser" and is stopped when told to fall silent. For suites
 // that run the same test against each.
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/PrivateCupsd.h"
 #include "tests/support/SilentPrintServer.h"
@@ -32,6 +34,12 @@ class HangingPrintService {
   // From now on it answers nothing.
   void FallSilent() const {
     if (cupsd_) cupsd_->Pause();
+  }
+  // A cupsd answers again, and gives its queue's jobs (a socket holds none).
+  std::vector<std::map<std::string, std::string>> JobsOnceResumed() const {
+    if (!cupsd_) return {};
+    cupsd_->Resume();
+    return cupsd_->Jobs("office-laser");
   }
 
  private:

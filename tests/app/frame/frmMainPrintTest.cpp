@@ -193,7 +193,7 @@ TEST_F(FramePrintTest, PrintToAQueueSaysWhyItWasRefusedOrThatItWaitsAndOtherwise
   EXPECT_EQ(job.at("job-name"), "Orvale - mirror.bmp");
   EXPECT_EQ(job.at("copies"), "2");
   EXPECT_EQ(job.at("media"), "A4");
-  EXPECT_EQ(job.at("document-format"), "application/pdf");
+  EXPECT_EQ(job.at("document-format-supplied"), "application/pdf");
   const PdfInfo page = ReadPdfInfo(server.Document(std::stoi(job.at("job-id"))));
   EXPECT_EQ(page.Pages, 1);
   EXPECT_EQ(page.Title, "Orvale - mirror.bmp");

@@ -354,7 +354,7 @@ TEST_F(PrinterJobTest, APrintersQueueAnswersForTheJob) {
        "The print service said: Destination \"office-laser\" is not accepting jobs.",
        mb::kOk | mb::kIconExclamation, 0},
       {QueueAnswer(Outcome::Incomplete, PrintRefusal::Other, "Unsupported document-format."), 0,
-       "Print job incomplete: the print service refused the job, so nothing was printed.\n"
+       "Print job incomplete: the print service did not take the job, so nothing was printed.\n"
        "The print service said: Unsupported document-format.",
        mb::kOk | mb::kIconExclamation, 0},
       {QueueAnswer(Outcome::NoAnswer), idbutton::kNo,

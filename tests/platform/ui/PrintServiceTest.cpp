@@ -110,7 +110,7 @@ TEST_F(PrivateServerTest, AJobTakesItsQueuesAnswer) {
     EXPECT_EQ(job.at("job-name"), "Orvale - mirror.bmp");
     EXPECT_EQ(job.at("copies"), "2");
     EXPECT_EQ(job.at("media"), "A4");
-    EXPECT_EQ(job.at("document-format"), "application/pdf");
+    EXPECT_EQ(job.at("document-format-supplied"), "application/pdf");
   }
   std::ifstream document(server_.Document(queued.Job), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(document), {}), ReportJob("").Document);
@@ -155,10 +155,13 @@ class SilentServiceTest : public ::testing::TestWithParam<const char*> {
 
 TEST_P(SilentServiceTest, TheLookupSaysNoAnswerCame) { EXPECT_FALSE(LookUpHere().has_value()); }
 
-TEST_P(SilentServiceTest, TheSubmissionSaysNoAnswerCame) {
+// Once it answers again, the job the user was told did not print never prints: a request
+// it takes late leaves the job held.
+TEST_P(SilentServiceTest, TheSubmissionSaysNoAnswerCameAndNeverPrintsLater) {
   const PrintQueueAnswer answer = SubmitHere(ReportJob("office-laser"));
   EXPECT_EQ(answer.Result, PrintQueueAnswer::Outcome::NoAnswer);
   EXPECT_EQ(answer.Reason, "");
+  for (const auto& job : service_.JobsOnceResumed()) EXPECT_EQ(job.at("job-state"), "pending-held");
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, SilentServiceTest, ::testing::ValuesIn(kHangingPrintServices),
