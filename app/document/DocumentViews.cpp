@@ -28,8 +28,8 @@ constexpr std::array<std::int32_t, 7> kShowHideOrder = {
 constexpr std::array<std::int32_t, 7> kLoadOrder = {
     kZernikes, kAberrations, kGridResults, kSFringe, kLineProfile, kContourPlot, kSurfacePlot};
 
-bool IsViewSlot(std::int32_t formType, std::size_t slots) {
-  return formType >= 0 && static_cast<std::size_t>(formType) < slots;
+bool IsViewSlot(std::int32_t formType, std::size_t slotCount) {
+  return formType >= 0 && static_cast<std::size_t>(formType) < slotCount;
 }
 
 }  // namespace
