@@ -47,11 +47,12 @@ std::optional<std::filesystem::path> WriteTargetOf(const std::filesystem::path& 
 
 // A file written through a temporary file that takes the target's place at Commit():
 // exchanged with it, or copied into it where a rename would lose something (hard links, an
-// owner the writer cannot give); see FileReplacement.h. A file the user may not write is
-// refused by Open. Destroying the writer without a successful Commit() removes the
-// temporary file and leaves the target as it was. A target that is a symbolic link stays
-// one: the file it names is the one written (WriteTargetOf), through a temporary file in
-// that file's folder.
+// owner the writer cannot give); see FileReplacement.h. A file the user may not write, or
+// whose name is longer than its file system takes, is refused by Open, which first clears
+// what killed writers of the file left beside it (KilledWriters.h). Destroying the writer
+// without a successful Commit() removes the temporary file and leaves the target as it
+// was. A target that is a symbolic link stays one: the file it names is the one written
+// (WriteTargetOf), through a temporary file in that file's folder.
 class AtomicFileWriter final : public TextOutput {
  public:
   static std::unique_ptr<AtomicFileWriter> Open(const std::filesystem::path& target,
@@ -129,6 +130,20 @@ class AtomicWriteFailure {
   ~AtomicWriteFailure();  // writes and commits work again
   AtomicWriteFailure(const AtomicWriteFailure&) = delete;
   AtomicWriteFailure& operator=(const AtomicWriteFailure&) = delete;
+};
+
+// For tests: while one lives, `watch` runs at each step of every write in the process
+// (WriteStep, FileReplacement.h), where a test acts as another program may, or kills the
+// writer.
+class WriteStepWatch {
+ public:
+  explicit WriteStepWatch(WriteStepHook watch);
+  ~WriteStepWatch();
+  WriteStepWatch(const WriteStepWatch&) = delete;
+  WriteStepWatch& operator=(const WriteStepWatch&) = delete;
+
+ private:
+  WriteStepHook watch_;
 };
 
 }  // namespace orvale

@@ -9,6 +9,7 @@
 
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/OtherUsersWrites.h"
+#include "platform/runtime/TemporaryFiles.h"
 #include "platform/runtime/TextOutput.h"
 
 namespace orvale {
@@ -37,14 +38,13 @@ std::unique_ptr<AtomicFileWriter> AtomicFileWriter::OpenForWritingByName(const s
   const std::optional<std::filesystem::path> file = FileToReplace(target, error);
   if (!file) return nullptr;
   std::filesystem::path folderName;
-  if (!MakeTemporaryFolder(*file, folderName)) {
+  const int folder = MakeTemporaryFolder(*file, folderName);
+  if (folder < 0 && folderName.empty()) {
     error = RunError::FromErrno(errno == ENOENT ? ENOTDIR : errno, target);
     return nullptr;
   }
-  const int folder = ::open(folderName.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (folder < 0 && errno != ELOOP && errno != ENOTDIR && errno != ENOENT) {  // out of descriptors
     error = RunError::FromErrno(errno, target);
-    ::rmdir(folderName.c_str());
     return nullptr;
   }
   struct stat st {};
@@ -77,6 +77,7 @@ std::unique_ptr<AtomicFileWriter> AtomicFileWriter::OpenForWritingByName(const s
   }
   writer->temp_ = std::move(name);
   ::fchmod(writer->fd_, ModeForTemporaryFile(*file));
+  ReachWriteStep(WriteStep::TemporaryMade, *file);
   return writer;
 }
 

@@ -8,21 +8,41 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/runtime/LockedFileUpdate.h"
 #include "tests/support/FileNearTheLimit.h"
+#include "tests/support/KilledAtEachStep.h"
 #include "tests/support/RefusedSystemCall.h"
+#include "tests/support/WrittenFileSituations.h"
 
 namespace orvale {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The text of update `n`: every line names it and their lengths depend on it, so that a text
+// cut short, run on into another or holding NUL bytes is seen; several of the writer's
+// 64 KB pieces long.
+std::string NumberedText(int n) {
+  const std::string line = "K=" + std::to_string(n) + std::string(100 + n % 7 * 13, 'v') + "\n";
+  std::string text;
+  for (int i = 0; i < 1500 + n % 5 * 700; ++i) text += line;
+  return text + "End=" + std::to_string(n) + "\n";
+}
+
+// Whether `text` is one of the NumberedText whole.
+bool IsNumberedText(const std::string& text) {
+  int n = -1;
+  return std::sscanf(text.c_str(), "K=%d", &n) == 1 && n >= 0 && text == NumberedText(n);
+}
 
 class LockedFileUpdateTest : public ::testing::Test {
  protected:
@@ -85,6 +105,7 @@ class LockedFileUpdateTest : public ::testing::Test {
   static constexpr int kProcesses = 4;
   static constexpr int kUpdatesBesideTheEditor = 300;
   static constexpr int kLinesEach = 30;
+  static constexpr int kUpdatesInPlace = 150;
   fs::path folder_;
 };
 
@@ -176,6 +197,30 @@ TEST_F(LockedFileUpdateTest, AnEditorsSaveAtTheLastMomentIsKeptWithTheChange) {
       EXPECT_EQ(Names(folder_), std::vector<std::string>{"Shared.ini"});
     }
   }
+}
+
+// Where the file system has no exchange, the file is looked at last right before the rename:
+// an editor's save renamed over it while its contents were compared is seen, read again
+// and changed.
+TEST_F(LockedFileUpdateTest, AnEditorsSaveWhileTheFileIsComparedIsKeptWithoutAnExchange) {
+  const fs::path file = folder_ / "Shared.ini";
+  std::ofstream(file, std::ios::binary) << "first\n";
+  const auto update = [&] {
+    int compared = 0;
+    const WriteStepWatch editor([&compared](WriteStep step, const fs::path& at) {
+      if (step == WriteStep::Compared && compared++ == 0) SaveAsAnEditorDoes(at, "edited\n");
+    });
+    std::vector<std::string> edited;
+    const bool done = UpdateFileLocked(file, [&edited](std::string& text) {
+      edited.push_back(text);
+      text += "changed\n";
+      return true;
+    });
+    if (!done || edited != std::vector<std::string>{"first\n", "edited\n"}) throw 1;
+  };
+  EXPECT_TRUE(testing::RunsWithOrWithoutExchange(false, update));
+  EXPECT_EQ(Text(file), "edited\nchanged\n");
+  EXPECT_EQ(Names(folder_), std::vector<std::string>{"Shared.ini"});
 }
 
 // A file rewritten without pause is left to whoever keeps writing it, with a reason.
@@ -328,6 +373,103 @@ TEST_F(LockedFileUpdateTest, AKeptTextStandsForTheFileOnlyWhileItKeepsItsIdentit
       return true;
     }, nullptr, nullptr, &kept));
     EXPECT_EQ(seen, c.seen);
+  }
+}
+
+// A file with a second name is written in its place. Readers, which never wait for the
+// folder's lock, read it meanwhile through either name, again and again: each reads one of
+// the texts whole, never one cut short, run on into another, or holding the zeros its
+// space is reserved with.
+TEST_F(LockedFileUpdateTest, ReadersOfAFileWrittenInItsPlaceReadWholeTextsOnly) {
+  const fs::path file = folder_ / "Shared.ini";
+  const fs::path second = folder_ / "second.ini";
+  std::ofstream(file, std::ios::binary) << NumberedText(0);
+  fs::create_hard_link(file, second);
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    int failures = 0;
+    for (int n = 1; n <= kUpdatesInPlace; ++n) {
+      const std::string text = NumberedText(n);
+      if (!UpdateFileLocked(file, [&text](std::string& now) {
+            now = text;
+            return true;
+          })) {
+        ++failures;
+      }
+    }
+    ::_exit(failures == 0 ? 0 : 1);
+  }
+  std::atomic<bool> writing{true};
+  std::atomic<int> reads{0};
+  std::atomic<int> broken{0};
+  std::vector<std::thread> readers;
+  for (int r = 0; r < 3; ++r) {
+    readers.emplace_back([&, r] {
+      while (writing.load()) {
+        std::string text;
+        if (!ReadWholeFile(r == 0 ? second : file, text) || !IsNumberedText(text)) ++broken;
+        ++reads;
+      }
+    });
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+  writing = false;
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(broken.load(), 0) << "of " << reads.load() << " reads";
+  EXPECT_EQ(testing::FileText(second), NumberedText(kUpdatesInPlace));
+  EXPECT_EQ(Names(folder_), (std::vector<std::string>{"Shared.ini", "second.ini"}));
+  RecordProperty("Reads", reads.load());
+}
+
+// An update killed at any step leaves a file that the next reader reads whole, with the old
+// text or the new; where the file itself holds neither (killed while it was written in
+// its place), the whole new text waits beside it and is what is read. The next update
+// starts from that text and leaves nothing beside the file.
+TEST_F(LockedFileUpdateTest, AnUpdateKilledAtAnyStepLeavesTheOldTextOrTheNew) {
+  const fs::path file = folder_ / "Shared.ini";
+  const fs::path second = folder_ / "second.ini";
+  const std::string before = NumberedText(1);
+  const std::string after = NumberedText(2);
+  for (const bool secondName : {false, true}) {
+    SCOPED_TRACE(secondName ? "a file with a second name" : "a file with one name");
+    const std::vector<std::string> names =
+        secondName ? std::vector<std::string>{"Shared.ini", "second.ini"} : std::vector<std::string>{"Shared.ini"};
+    testing::KillAtEachStep(
+        [&] {
+          fs::remove_all(folder_);
+          fs::create_directories(folder_);
+          std::ofstream(file, std::ios::binary) << before;
+          if (secondName) fs::create_hard_link(file, second);
+        },
+        [&] {
+          return UpdateFileLocked(file, [&after](std::string& text) {
+            text = after;
+            return true;
+          });
+        },
+        [&](WriteStep) {
+          const std::string bytes = testing::FileText(file);
+          if (bytes != before && bytes != after) {
+            std::vector<std::string> beside = Names(folder_);
+            const auto whole = std::find_if(beside.begin(), beside.end(), [](const std::string& name) {
+              return name.starts_with("Shared.ini.tmp-whole-");
+            });
+            ASSERT_NE(whole, beside.end()) << "no whole copy beside a file holding neither text";
+            EXPECT_EQ(testing::FileText(folder_ / *whole), after);
+          }
+          std::string read;
+          ASSERT_TRUE(ReadWholeFile(file, read));
+          EXPECT_TRUE(read == before || read == after) << read.substr(0, 40);
+          ASSERT_TRUE(AddLine(file, "Then=1"));
+          EXPECT_EQ(Text(file), read + "Then=1\n");
+          EXPECT_EQ(Names(folder_), names);
+          if (secondName) {
+            EXPECT_EQ(testing::FileText(second), read + "Then=1\n");
+          }
+        });
   }
 }
 
