@@ -3,6 +3,8 @@
 // the next save leaves nothing of the killed one behind.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -111,6 +113,43 @@ TEST_F(SaveCutShortTest, ADocumentSaveKilledAtAnyStepOpensWithFilesThatBelongTog
         });
     EXPECT_GT(mendings, 0) << "no step left the new picture beside the old text";
   }
+}
+
+// A picture that may not be written is not mended: the user is told that the picture saved
+// with the text waits beside it and why it could not go back, and the document opens with
+// the picture there is. Nothing is changed.
+TEST_F(SaveCutShortTest, APictureThatMayNotBeWrittenIsLeftAndTold) {
+  clsDocument& before = Document(40, 1);
+  clsDocument& after = Document(48, 2);
+  const std::string document = File("doc.ovd");
+  const auto prepare = [&] {
+    before.BMPDirty = after.BMPDirty = true;
+    ASSERT_TRUE(SaveFile(document, before));
+  };
+  prepare();
+  const std::vector<WriteStep> steps = testing::RunWriteInChild([&] { return SaveFile(document, after); }, 0);
+  const auto exchanged = std::find(steps.begin(), steps.end(), WriteStep::Exchanged);
+  ASSERT_NE(exchanged, steps.end());
+  prepare();
+  testing::RunWriteInChild([&] { return SaveFile(document, after); }, static_cast<int>(exchanged - steps.begin()) + 1);
+  ASSERT_EQ(::chmod(Path("doc.bmp").c_str(), 0444), 0);
+  const Strings left = Files();
+  const auto aside = std::find_if(left.begin(), left.end(),
+                                  [](const std::string& name) { return name.starts_with("doc.bmp.tmp-"); });
+  ASSERT_NE(aside, left.end());  // the previous picture waits beside the new one
+
+  Open({document});
+  ASSERT_EQ(table_.NumDocuments, 3);
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  Newest()->GetImageSize(width, height);
+  EXPECT_EQ(width, 48);
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_NE(Texts()[0].find("The picture saved with its text waits in " + File(*aside) +
+                            " and could not be put back: Permission denied"),
+            std::string::npos)
+      << Texts()[0];
+  EXPECT_EQ(Files(), left);
 }
 
 }  // namespace

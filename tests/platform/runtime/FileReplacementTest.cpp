@@ -203,37 +203,45 @@ TEST_F(FileReplacementTest, PreviousContentsKeptAsideComeBackOrGo) {
 
 // Previous contents are put back only over what replaced them: a file another program
 // changed since is left as it is, and the previous contents stay where the error says,
-// under a name no writer removes, which keeps the file's extension.
+// under a name no writer removes, which keeps the file's extension. Where there was no
+// file, another program's save since stays in place too.
 TEST_F(FileReplacementTest, PreviousContentsAreNotPutBackOverAnotherProgramsSave) {
-  const fs::path file = root_ / "doc.bmp";
-  std::ofstream(file, std::ios::binary) << "old";
-  RunError error;
-  std::unique_ptr<AtomicFileWriter> writer = AtomicFileWriter::Open(file, error);
-  ASSERT_TRUE(writer);
-  PreviousContents previous;
-  ASSERT_TRUE(writer->Write("new", error));
-  ASSERT_TRUE(writer->CommitKeepingPrevious(previous, error));
-  const fs::path edited = root_ / "edited";
-  std::ofstream(edited, std::ios::binary) << "theirs";
-  fs::rename(edited, file);
+  for (const bool before : {true, false}) {
+    SCOPED_TRACE(before ? "a file before" : "no file before");
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    const fs::path file = root_ / "doc.bmp";
+    if (before) std::ofstream(file, std::ios::binary) << "old";
+    RunError error;
+    std::unique_ptr<AtomicFileWriter> writer = AtomicFileWriter::Open(file, error);
+    ASSERT_TRUE(writer);
+    PreviousContents previous;
+    ASSERT_TRUE(writer->Write("new", error));
+    ASSERT_TRUE(writer->CommitKeepingPrevious(previous, error));
+    const fs::path edited = root_ / "edited";
+    std::ofstream(edited, std::ios::binary) << "theirs";
+    fs::rename(edited, file);
 
-  EXPECT_FALSE(previous.PutBack(error));
-  const std::vector<std::string> names = NamesIn(root_);
-  ASSERT_EQ(names.size(), 2u);
-  const fs::path kept = root_ / names[1];
-  EXPECT_TRUE(names[1].starts_with("doc.kept-") && names[1].ends_with(".bmp")) << names[1];
-  EXPECT_NE(error.Description.find("was changed by another program after it was written; it is left as it is; "
-                                   "its previous contents are kept in " + kept.string()),
-            std::string::npos)
-      << error.Description;
-  previous.LetGo();
-  EXPECT_EQ(testing::FileText(file), "theirs");
-  EXPECT_EQ(testing::FileText(kept), "old");
-  {
-    RunError ignored;
-    ASSERT_TRUE(WriteFileAtomically(file, "later", ignored));  // a later write leaves it
+    EXPECT_FALSE(previous.PutBack(error));
+    EXPECT_NE(error.Description.find("was changed by another program after it was written; it is left as it is"),
+              std::string::npos)
+        << error.Description;
+    previous.LetGo();
+    EXPECT_EQ(testing::FileText(file), "theirs");
+    const std::vector<std::string> names = NamesIn(root_);
+    if (before) {
+      ASSERT_EQ(names.size(), 2u);
+      const fs::path kept = root_ / names[1];
+      EXPECT_TRUE(names[1].starts_with("doc.kept-") && names[1].ends_with(".bmp")) << names[1];
+      EXPECT_NE(error.Description.find("; its previous contents are kept in " + kept.string()), std::string::npos)
+          << error.Description;
+      EXPECT_EQ(testing::FileText(kept), "old");
+    } else {
+      EXPECT_EQ(names, std::vector<std::string>{"doc.bmp"});
+    }
+    ASSERT_TRUE(WriteFileAtomically(file, "later", error));  // a later write leaves the kept file
+    EXPECT_EQ(NamesIn(root_), names);
   }
-  EXPECT_EQ(NamesIn(root_), names);
 }
 
 // Saves `text` over `file` as an editor does (its own new file renamed over it): as another

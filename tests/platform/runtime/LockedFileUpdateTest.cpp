@@ -4,22 +4,31 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/runtime/FolderLock.h"
 #include "platform/runtime/LockedFileUpdate.h"
+#include "platform/runtime/ReadableFile.h"
+#include "tests/support/BoundedChild.h"
 #include "tests/support/FileNearTheLimit.h"
+#include "tests/support/HeldFolderLock.h"
 #include "tests/support/KilledAtEachStep.h"
+#include "tests/support/OtherUserProcess.h"
 #include "tests/support/RefusedSystemCall.h"
 #include "tests/support/WrittenFileSituations.h"
 
@@ -60,11 +69,11 @@ class LockedFileUpdateTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  static bool AddLine(const fs::path& file, const std::string& line) {
+  static bool AddLine(const fs::path& file, const std::string& line, RunError* error = nullptr) {
     return UpdateFileLocked(file, [&line](std::string& text) {
       text += line + "\n";
       return true;
-    });
+    }, error);
   }
   // Saves `text` as an editor does: a new file renamed over the old one.
   static void SaveAsAnEditorDoes(const fs::path& file, const std::string& text) {
@@ -400,6 +409,22 @@ TEST_F(LockedFileUpdateTest, ReadersOfAFileWrittenInItsPlaceReadWholeTextsOnly) 
     }
     ::_exit(failures == 0 ? 0 : 1);
   }
+  // Another user reads it too, and takes the whole new text beside it, root's, for it.
+  int done[2];
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t otherReader = testing::CanActAsOtherUser() ? testing::StartAsOtherUser([&] {
+    ::alarm(testing::kHangBoundSeconds);
+    ::close(done[1]);
+    ::fcntl(done[0], F_SETFL, O_NONBLOCK);
+    int theirBroken = 0;
+    char c = 0;
+    while (::read(done[0], &c, 1) < 0) {
+      std::string text;
+      if (!ReadWholeFile(file, text) || !IsNumberedText(text)) ++theirBroken;
+    }
+    return theirBroken == 0 ? 0 : 1;
+  }) : -1;
+  ::close(done[0]);
   std::atomic<bool> writing{true};
   std::atomic<int> reads{0};
   std::atomic<int> broken{0};
@@ -417,11 +442,76 @@ TEST_F(LockedFileUpdateTest, ReadersOfAFileWrittenInItsPlaceReadWholeTextsOnly) 
   ASSERT_EQ(::waitpid(writer, &status, 0), writer);
   writing = false;
   for (std::thread& reader : readers) reader.join();
+  ::close(done[1]);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(broken.load(), 0) << "of " << reads.load() << " reads";
+  if (otherReader > 0) {
+    ASSERT_EQ(::waitpid(otherReader, &status, 0), otherReader);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another user's reader read a text not whole";
+  }
   EXPECT_EQ(testing::FileText(second), NumberedText(kUpdatesInPlace));
   EXPECT_EQ(Names(folder_), (std::vector<std::string>{"Shared.ini", "second.ini"}));
   RecordProperty("Reads", reads.load());
+}
+
+// Another program keeps a file with a second name locked for writing (flock on the file):
+// a write in its place waits for it within its bound and is then not done, the file as it
+// was and nothing beside it; a reader waits a moment at most and reads the file as it
+// stands.
+TEST_F(LockedFileUpdateTest, AFileAnotherProgramKeepsLockedIsNotWrittenInItsPlace) {
+  const fs::path file = folder_ / "Shared.ini";
+  std::ofstream(file, std::ios::binary) << "old\n";
+  fs::create_hard_link(file, folder_ / "second.ini");
+  {
+    const testing::HeldFolderLock held(file, testing::CanActAsOtherUser());
+    ASSERT_TRUE(held.Held());
+    const ScopedLockWaitBound bound(std::chrono::milliseconds{200});
+    RunError error;
+    EXPECT_FALSE(AddLine(file, "new", &error));
+    EXPECT_NE(error.Description.find("is locked by another program"), std::string::npos) << error.Description;
+    EXPECT_EQ(testing::FileText(file), "old\n");
+    EXPECT_EQ(Names(folder_), (std::vector<std::string>{"Shared.ini", "second.ini"}));
+    EXPECT_EQ(Text(file), "old\n");
+  }
+  ASSERT_TRUE(AddLine(file, "new"));
+  EXPECT_EQ(testing::FileText(folder_ / "second.ini"), "old\nnew\n");
+}
+
+// A copy in place that breaks off (the disk fails midway) leaves its whole new text beside
+// the file, as the error says: readers read that text in the file's place, and the next
+// read that may take the folder's lock puts it there.
+TEST_F(LockedFileUpdateTest, ACopyInPlaceThatBreaksOffLeavesItsWholeTextToBeRead) {
+  const fs::path file = folder_ / "Shared.ini";
+  const std::string before = NumberedText(3);
+  const std::string after = NumberedText(4);
+  std::ofstream(file, std::ios::binary) << before;
+  fs::create_hard_link(file, folder_ / "second.ini");
+  EXPECT_TRUE(testing::RunsWithinBounds([&] {
+    if (!testing::RefuseSystemCall(SYS_pwrite64, EIO)) throw 1;
+    RunError error;
+    if (UpdateFileLocked(file, [&after](std::string& text) {
+          text = after;
+          return true;
+        }, &error)) {
+      throw 2;
+    }
+    if (error.Description.find("Device I/O error") == std::string::npos ||
+        error.Description.find("its whole new text waits in " + folder_.string() + "/Shared.ini.tmp-whole-") ==
+            std::string::npos) {
+      std::fprintf(stderr, "%s\n", error.Description.c_str());
+      throw 3;
+    }
+  }));
+  EXPECT_EQ(Names(folder_).size(), 3u);
+  std::optional<ReadableFile> read = ReadableFile::Open(file);
+  ASSERT_TRUE(read);
+  std::string text;
+  RunError error;
+  ASSERT_TRUE(read->ReadRest(text, kMostSharedTextFileBytes, error));
+  EXPECT_EQ(text, after);
+  EXPECT_EQ(Text(file), after);
+  EXPECT_EQ(testing::FileText(folder_ / "second.ini"), after);
+  EXPECT_EQ(Names(folder_), (std::vector<std::string>{"Shared.ini", "second.ini"}));
 }
 
 // An update killed at any step leaves a file that the next reader reads whole, with the old
