@@ -90,10 +90,6 @@ bool MayWrite(const struct stat& st, const std::filesystem::path& file,
   return true;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 bool IsMissing(const FileIdentity& identity) { return identity == FileIdentity{}; }
 
 // Whether the file `fd` holds exactly `text`.
@@ -273,11 +269,7 @@ Filled FillInPlace(int from, off_t size, int to, off_t oldSize, const std::files
   }
   ReachWriteStep(WriteStep::Copied, file);
   // Removed while its name still holds it; the file's lock is let go only afterwards.
-  struct stat own {};
-  struct stat named {};
-  if (::fstat(from, &own) == 0 && ::lstat(whole.c_str(), &named) == 0 && SameFile(own, named)) {
-    ::unlink(whole.c_str());
-  }
+  if (NameHolds(whole, from)) ::unlink(whole.c_str());
   return Filled::Done;
 }
 
@@ -675,11 +667,7 @@ void PreviousContents::Keep(int fd, std::filesystem::path aside, const std::file
   placed_ = placed;
 }
 
-bool PreviousContents::HeldUnderAsideName() const {
-  struct stat kept {};
-  struct stat named {};
-  return ::fstat(fd_, &kept) == 0 && ::lstat(aside_.c_str(), &named) == 0 && SameFile(kept, named);
-}
+bool PreviousContents::HeldUnderAsideName() const { return NameHolds(aside_, fd_); }
 
 void PreviousContents::LetGo() {
   if (!held_) return;

@@ -10,14 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/FileIdentity.h"
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/TemporaryFiles.h"
 
 namespace orvale {
 
 namespace {
-
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 bool Older(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
@@ -29,10 +28,9 @@ int OpenFolderOf(const std::filesystem::path& file) {
   return ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-// The names in the folder open as `folder` (which stays open) that name something to the
-// writer of the file whose TemporaryStem is `stem`.
-std::vector<std::pair<std::string, LeftName>> LeftNamesIn(int folder, const std::string& stem) {
-  std::vector<std::pair<std::string, LeftName>> names;
+// The names in the folder open as `folder`, which stays open.
+std::vector<std::string> NamesIn(int folder) {
+  std::vector<std::string> names;
   const int listed = ::dup(folder);
   DIR* entries = listed < 0 ? nullptr : ::fdopendir(listed);
   if (entries == nullptr) {
@@ -40,11 +38,21 @@ std::vector<std::pair<std::string, LeftName>> LeftNamesIn(int folder, const std:
     return names;
   }
   while (const dirent* entry = ::readdir(entries)) {
-    const LeftName left = ReadLeftName(entry->d_name, stem);
-    if (left.kind != LeftName::Kind::None) names.emplace_back(entry->d_name, left);
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.emplace_back(entry->d_name);
   }
   ::closedir(entries);
   return names;
+}
+
+// The names in the folder open as `folder` that name something to the writer of the file
+// whose TemporaryStem is `stem`.
+std::vector<std::pair<std::string, LeftName>> LeftNamesIn(int folder, const std::string& stem) {
+  std::vector<std::pair<std::string, LeftName>> left;
+  for (std::string& name : NamesIn(folder)) {
+    const LeftName what = ReadLeftName(name, stem);
+    if (what.kind != LeftName::Kind::None) left.emplace_back(std::move(name), what);
+  }
+  return left;
 }
 
 // A file or folder `name` in `folder` that no writer works on any more, open (never
@@ -68,18 +76,7 @@ bool StillNamed(int folder, const std::string& name, const struct stat& st) {
 // Empties the folder of a killed writer by name (`fd`): the files and links in it, which
 // only its writer could put there.
 void EmptyWritersFolder(int fd) {
-  const int listed = ::dup(fd);
-  DIR* entries = listed < 0 ? nullptr : ::fdopendir(listed);
-  if (entries == nullptr) {
-    if (listed >= 0) ::close(listed);
-    return;
-  }
-  std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(entries)) {
-    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.emplace_back(entry->d_name);
-  }
-  ::closedir(entries);
-  for (const std::string& name : names) {
+  for (const std::string& name : NamesIn(fd)) {
     struct stat st {};
     if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)) {
       ::unlinkat(fd, name.c_str(), 0);

@@ -1,5 +1,7 @@
 #include "platform/runtime/TemporaryFiles.h"
 
+#include "platform/runtime/FileIdentity.h"
+
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -70,10 +72,7 @@ std::string Shortened(const std::string& name, std::size_t room) {
 // has it, or has removed the name, meanwhile (it took it for a leftover).
 bool HoldWhileAtWork(int fd, const std::string& name) {
   if (::flock(fd, LOCK_SH | LOCK_NB) != 0) return errno != EWOULDBLOCK;  // no locks here: nobody cleans
-  struct stat own {};
-  struct stat named {};
-  return ::fstat(fd, &own) == 0 && ::lstat(name.c_str(), &named) == 0 && own.st_dev == named.st_dev &&
-         own.st_ino == named.st_ino;
+  return NameHolds(name, fd);
 }
 
 }  // namespace

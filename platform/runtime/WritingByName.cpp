@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/runtime/FileIdentity.h"
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/OtherUsersWrites.h"
 #include "platform/runtime/TemporaryFiles.h"
@@ -86,12 +87,7 @@ void AtomicFileWriter::RemoveOwnFolder() {
   // Only while its name still holds it: another user who may write the file's folder may
   // have moved it and put something else there. (Should they swap it in between, rmdir
   // removes nothing but an empty folder.)
-  struct stat own {};
-  struct stat named {};
-  if (::fstat(folder_, &own) == 0 && ::lstat(folderName_.c_str(), &named) == 0 && own.st_dev == named.st_dev &&
-      own.st_ino == named.st_ino) {
-    ::rmdir(folderName_.c_str());
-  }
+  if (NameHolds(folderName_, folder_)) ::rmdir(folderName_.c_str());
   ::close(folder_);
   folder_ = -1;
 }

@@ -259,7 +259,8 @@ TEST_F(LockedFileUpdateTest, AFileThatKeepsChangingIsLeftAsItsWriterLeftIt) {
 // previous save in the file: it must be there, itself or changed by an update that read
 // it. An update that put a text read earlier in its place would have lost it for good; one
 // that exchanged it out and back shows its own text for a moment only, so a text without
-// the save counts as a loss only when it stays.
+// the save counts as a loss only when it stays. Where the editor saved twice around an
+// exchange, the earlier save stays beside the file.
 TEST_F(LockedFileUpdateTest, AnEditorSavingOverAndOverLosesNoSaveToUpdates) {
   const fs::path file = folder_ / "Shared.ini";
   std::ofstream(file, std::ios::binary) << "E0\n";
@@ -303,6 +304,7 @@ TEST_F(LockedFileUpdateTest, AnEditorSavingOverAndOverLosesNoSaveToUpdates) {
   ::close(report[1]);
   int updated = 0;
   int given = 0;
+  int savedTwice = 0;
   int replacements = 0;
   const BeforeReplacing slowDisk = [&replacements](const fs::path&) {
     ++replacements;
@@ -319,6 +321,8 @@ TEST_F(LockedFileUpdateTest, AnEditorSavingOverAndOverLosesNoSaveToUpdates) {
         &error, nullptr, nullptr, slowDisk);
     if (done) {
       ++updated;
+    } else if (error.Description.find("twice while it was written") != std::string::npos) {
+      ++savedTwice;  // around the exchange: both saves kept, as the error says
     } else {
       EXPECT_NE(error.Description.find("another program keeps changing it"), std::string::npos) << error.Description;
       ++given;
@@ -340,7 +344,17 @@ TEST_F(LockedFileUpdateTest, AnEditorSavingOverAndOverLosesNoSaveToUpdates) {
   RecordProperty("Updates", updated);
   RecordProperty("UpdatesGivenUp", given);
   RecordProperty("Replacements", replacements);
-  EXPECT_EQ(Names(folder_), std::vector<std::string>{"Shared.ini"});
+  RecordProperty("SavedTwice", savedTwice);
+  // Beside the file only the saves kept, one for each time the editor saved twice around an
+  // exchange, each holding one of its saves.
+  std::vector<std::string> names = Names(folder_);
+  ASSERT_EQ(names.size(), static_cast<std::size_t>(savedTwice) + 1);
+  for (const std::string& name : names) {
+    if (name == "Shared.ini") continue;
+    EXPECT_TRUE(name.starts_with("Shared.kept-")) << name;
+    int save = -1;
+    EXPECT_EQ(std::sscanf(testing::FileText(folder_ / name).c_str(), "E%d\n", &save), 1) << name;
+  }
 }
 
 // The limit holds for what is written, line ends and all: a file that a change would take
