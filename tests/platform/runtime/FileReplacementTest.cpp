@@ -20,6 +20,7 @@
 #include "platform/runtime/LockedFileUpdate.h"
 #include "platform/runtime/TextOutput.h"
 #include "tests/support/BoundedChild.h"
+#include "tests/support/KilledAtEachStep.h"
 #include "tests/support/OtherUserProcess.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/RefusedSystemCall.h"
@@ -299,6 +300,69 @@ TEST_F(FileReplacementTest, AnotherProgramsTwoSavesAroundTheExchangeAreBothKept)
       EXPECT_NE(error.Description.find("kept in " + kept.string()), std::string::npos) << error.Description;
     }
   }
+}
+
+// The files in `folder` that hold `text`, by name.
+std::vector<std::string> FilesHolding(const fs::path& folder, const std::string& text) {
+  std::vector<std::string> holding;
+  for (const std::string& name : NamesIn(folder)) {
+    if (testing::FileText(folder / name).find(text) != std::string::npos) holding.push_back(name);
+  }
+  return holding;
+}
+
+// An editor saves the file right before the exchange, and the writer is killed at any step
+// from there on, the put-back of that save among them: the save is in the file or beside
+// it, and the next update, which clears what killed writers left, keeps it. Only a writer
+// that looked at the save again and replaced it, as any write replaces the file it
+// examined, may have put its own text in its place.
+TEST_F(FileReplacementTest, AWriterKilledAroundAnotherProgramsSaveLosesNeither) {
+  const fs::path file = root_ / "Shared.ini";
+  const fs::path saved = root_.string() + "-saved";  // the editor's note that it saved
+  for (const bool asOtherUser : {false, true}) {
+    if (asOtherUser && !testing::CanActAsOtherUser()) {
+      std::printf("As another user: skipped, %s\n", testing::kNeedsAnotherUser);
+      continue;
+    }
+    SCOPED_TRACE(asOtherUser ? "saved by another user" : "saved by this user");
+    int replacing = 0;
+    int exchangedKills = 0;
+    testing::KillAtEachStep(
+        [&] {
+          replacing = 0;
+          fs::remove_all(root_);
+          fs::remove(saved);
+          fs::create_directories(root_);
+          ::chmod(root_.c_str(), 0777);
+          std::ofstream(file, std::ios::binary) << "old\n";
+        },
+        [&] {
+          RunError error;
+          return WriteFileAtomically(file, "ours\n", error);
+        },
+        [&](WriteStep step) {
+          const bool replacedOnPurpose = step == WriteStep::Exchanged && ++exchangedKills > 1;
+          const bool kept = fs::exists(saved) && !replacedOnPurpose;
+          if (kept) {
+            ASSERT_FALSE(FilesHolding(root_, "first save").empty()) << "the editor's save was lost";
+          }
+          ASSERT_TRUE(UpdateFileLocked(file, [](std::string& text) {
+            text += "then\n";
+            return true;
+          }));
+          if (kept) {
+            EXPECT_FALSE(FilesHolding(root_, "first save").empty()) << "the next update lost the editor's save";
+          }
+        },
+        [&](WriteStep step, const fs::path& at) {
+          if (step == WriteStep::Replacing && replacing++ == 0) {
+            SaveAsAnEditor(at, "first save\n", asOtherUser);
+            std::ofstream(saved) << "saved";
+          }
+        });
+    EXPECT_EQ(exchangedKills, 2);
+  }
+  fs::remove(saved);
 }
 
 }  // namespace

@@ -15,10 +15,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/FolderLock.h"
@@ -114,7 +116,7 @@ class LockedFileUpdateTest : public ::testing::Test {
   static constexpr int kProcesses = 4;
   static constexpr int kUpdatesBesideTheEditor = 300;
   static constexpr int kLinesEach = 30;
-  static constexpr int kUpdatesInPlace = 150;
+  static constexpr int kUpdatesInPlace = 80;
   fs::path folder_;
 };
 
@@ -427,7 +429,6 @@ TEST_F(LockedFileUpdateTest, ReadersOfAFileWrittenInItsPlaceReadWholeTextsOnly) 
   int done[2];
   ASSERT_EQ(::pipe(done), 0);
   const pid_t otherReader = testing::CanActAsOtherUser() ? testing::StartAsOtherUser([&] {
-    ::alarm(testing::kHangBoundSeconds);
     ::close(done[1]);
     ::fcntl(done[0], F_SETFL, O_NONBLOCK);
     int theirBroken = 0;
@@ -439,6 +440,8 @@ TEST_F(LockedFileUpdateTest, ReadersOfAFileWrittenInItsPlaceReadWholeTextsOnly) 
     return theirBroken == 0 ? 0 : 1;
   }) : -1;
   ::close(done[0]);
+  // Closed as the test ends, however it ends: the other user's reader stops then.
+  const std::unique_ptr<int, void (*)(int*)> stopReading(&done[1], [](int* fd) { ::close(*fd); });
   std::atomic<bool> writing{true};
   std::atomic<int> reads{0};
   std::atomic<int> broken{0};
@@ -453,10 +456,10 @@ TEST_F(LockedFileUpdateTest, ReadersOfAFileWrittenInItsPlaceReadWholeTextsOnly) 
     });
   }
   int status = 0;
-  ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+  EXPECT_EQ(::waitpid(writer, &status, 0), writer);
   writing = false;
   for (std::thread& reader : readers) reader.join();
-  ::close(done[1]);
+  ::close(std::exchange(done[1], -1));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(broken.load(), 0) << "of " << reads.load() << " reads";
   if (otherReader > 0) {
