@@ -152,33 +152,46 @@ std::size_t PastFillBytes(const FileBytes& bytes, std::size_t i) {
   return i + n;
 }
 
-// Runs of fill bytes at least this long are noted for the decoder to pass over; a
-// shorter run costs libjpeg less than passing over it would. The metadata allowance
-// bounds how many there are.
-constexpr std::size_t kLongFillRun = 4 * 1024;
+// Bytes its decoder need not be shown are noted for it to pass over when at least this
+// many lie together; fewer cost libjpeg less than passing over them would. The metadata
+// allowance bounds how many such there are.
+constexpr std::size_t kLongUnshown = 4 * 1024;
 
-// Notes the fill bytes from `from` up to `to`, where the run goes on: merged with the
-// run noted last when this goes on from it.
-void NoteFillRun(std::vector<FileRange>& runs, std::size_t from, std::size_t to) {
-  if (!runs.empty() && runs.back().End == from) {
-    runs.back().End = to;
-  } else if (to - from >= kLongFillRun) {
-    runs.push_back({from, to});
+// Whether the bytes noted last are too few to pass over.
+bool IsShort(const std::vector<FileRange>& unshown) {
+  return !unshown.empty() && unshown.back().End - unshown.back().Start < kLongUnshown;
+}
+
+// Notes the bytes from `from` up to `to` as not to be shown to the decoder: merged with
+// those noted last when they go on from them (many small segments in a row make one
+// long gap), or else in their place when those are short.
+void NoteUnshown(std::vector<FileRange>& unshown, std::size_t from, std::size_t to) {
+  if (!unshown.empty() && unshown.back().End == from) {
+    unshown.back().End = to;
+    return;
   }
+  if (IsShort(unshown)) unshown.pop_back();
+  if (to > from) unshown.push_back({from, to});
+}
+
+// The segments libjpeg passes over unread however long: comments and application data,
+// but JFIF's (APP0) and Adobe's (APP14), which tell it the colours.
+bool IsJpegSegmentPassedOver(std::uint8_t marker) {
+  return marker == 0xFE || (marker >= 0xE1 && marker <= 0xEF && marker != 0xEE);
 }
 
 // Passes the run of fill bytes from the 0xFF at `i`: the byte after it, or the end of
 // `bytes`. A long run is noted up to its last 0xFF, which is read.
-std::size_t PassFillRun(const FileBytes& bytes, std::size_t i, std::vector<FileRange>& fillRuns) {
+std::size_t PassFillRun(const FileBytes& bytes, std::size_t i, std::vector<FileRange>& unshown) {
   const std::size_t past = PastFillBytes(bytes, i);
-  NoteFillRun(fillRuns, i, past - 1);
+  NoteUnshown(unshown, i, past - 1);
   return past;
 }
 
 // The entropy-coded data of a scan from `i` on, its bytes added to `coding`: true with
 // `i` at the last 0xFF before the marker that ends it, false with `i` where the walk
 // goes on when `bytes` end first.
-bool WalkJpegScan(const FileBytes& bytes, std::size_t& i, std::uint64_t& coding, std::vector<FileRange>& fillRuns) {
+bool WalkJpegScan(const FileBytes& bytes, std::size_t& i, std::uint64_t& coding, std::vector<FileRange>& unshown) {
   const std::size_t size = bytes.size();
   while (i < size) {
     // Most of a scan is data: on to its next 0xFF at once.
@@ -186,7 +199,7 @@ bool WalkJpegScan(const FileBytes& bytes, std::size_t& i, std::uint64_t& coding,
     coding += at - i;
     i = at;
     if (i >= size) return false;
-    const std::size_t next = PassFillRun(bytes, i, fillRuns);
+    const std::size_t next = PassFillRun(bytes, i, unshown);
     if (next >= size) {
       i = size - 1;  // what the last 0xFF starts is still to come; the fill before it is passed
       return false;
@@ -195,7 +208,7 @@ bool WalkJpegScan(const FileBytes& bytes, std::size_t& i, std::uint64_t& coding,
       ++coding;  // a stuffed 0xFF of the data
       // Fill bytes before it are not the standard's, and libjpeg's fast Huffman decoding
       // takes them for a marker: it is shown them all.
-      if (!fillRuns.empty() && fillRuns.back().End == next - 1) fillRuns.pop_back();
+      if (!unshown.empty() && unshown.back().End == next - 1) unshown.pop_back();
     } else if (!IsRestartMarker(bytes[next])) {
       i = next - 1;
       return true;
@@ -208,12 +221,12 @@ bool WalkJpegScan(const FileBytes& bytes, std::size_t& i, std::uint64_t& coding,
 // The marker found from `i` on as libjpeg finds it between segments: stray bytes up
 // to an 0xFF, then fill bytes; an 0xFF 0x00 there is no marker. None when `bytes` end
 // first, with `i` at the last 0xFF they end in, or at their end.
-std::optional<std::uint8_t> NextJpegMarker(const FileBytes& bytes, std::size_t& i, std::vector<FileRange>& fillRuns) {
+std::optional<std::uint8_t> NextJpegMarker(const FileBytes& bytes, std::size_t& i, std::vector<FileRange>& unshown) {
   const std::size_t size = bytes.size();
   for (;;) {
     i = NextFF(bytes, i);
     if (i >= size) return std::nullopt;
-    i = PassFillRun(bytes, i, fillRuns);
+    i = PassFillRun(bytes, i, unshown);
     if (i >= size) {
       i = size - 1;
       return std::nullopt;
@@ -313,7 +326,7 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
   bool Step(const FileBytes& bytes) {
     const std::size_t size = bytes.size();
     if (inScan_) {
-      if (!WalkJpegScan(bytes, at_, out_.CodingBytes, out_.Shown.FillRuns)) return false;
+      if (!WalkJpegScan(bytes, at_, out_.CodingBytes, out_.Shown.Unshown)) return false;
       inScan_ = false;
       out_.UnpaidRefinements += UnpaidRefinements(scanRefines_, out_.CodingBytes - scanStart_);
     }
@@ -323,7 +336,7 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
       return false;
     }
     std::size_t i = at_;
-    const std::optional<std::uint8_t> marker = NextJpegMarker(bytes, i, out_.Shown.FillRuns);
+    const std::optional<std::uint8_t> marker = NextJpegMarker(bytes, i, out_.Shown.Unshown);
     if (!marker) {
       at_ = i;  // stray bytes passed over for good
       return false;
@@ -335,15 +348,17 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
     }
     if (*marker == 0xD8) return End(false);  // a second start of image, which libjpeg refuses
     if (size - i < 2) {
+      at_ = i - 2;  // the marker's 0xFF: what comes before it is passed
       out_.CutShort = true;
       return false;
     }
     const std::size_t length = ReadBE16(&bytes[i]);
     if (length < 2) return End(false);
+    if (IsJpegSegmentPassedOver(*marker)) NoteUnshown(out_.Shown.Unshown, i - 2, i + length);
     if (length > size - i) {
       // The walk reads the headers of frames and scans alone: any other segment it
       // passes over by its length, before the rest of it is read.
-      if (!IsJpegFrameMarker(*marker) && *marker != 0xDA) at_ = i + length;
+      at_ = IsJpegFrameMarker(*marker) || *marker == 0xDA ? i - 2 : i + length;
       out_.CutShort = true;
       return false;
     }
@@ -376,6 +391,7 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
 
   CodedPictureStructure Result() const {
     CodedPictureStructure out = out_;
+    if (IsShort(out.Shown.Unshown)) out.Shown.Unshown.pop_back();
     if (out.Size && (frame_.progressive || out.Scans > 1)) out.KeptCoefficientBytes = frame_.CoefficientBytes(*out.Size);
     if (const std::uint64_t all = out.Size ? frame_.AllBlocks(*out.Size) : 0; all > 0) {
       out.ScanPasses = JpegScanPasses(out.ScanWork, all);

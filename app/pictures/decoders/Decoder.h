@@ -26,10 +26,11 @@ struct PartsShown {
   // frame's descriptor.
   std::uint64_t FrameControlAt = 0;
   std::uint64_t FrameAt = 0;
-  // JPEG: the long runs of fill bytes (0xFF) between its segments and in its scans, each
-  // without the last 0xFF of its run, in the order of the file: libjpeg takes a run of
-  // them as it takes one 0xFF, and its decoder passes over the rest unread.
-  std::vector<FileRange> FillRuns;
+  // JPEG: what its decoder is not shown, in the order of the file: long runs of fill
+  // bytes (0xFF) between its segments and before the markers in its scans, each but the
+  // last 0xFF of its run (libjpeg takes a run of them as it takes one), and long
+  // segments libjpeg passes over unread (comments, most application data).
+  std::vector<FileRange> Unshown;
 };
 
 struct DecoderLimits {

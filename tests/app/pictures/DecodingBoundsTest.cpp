@@ -365,7 +365,7 @@ TEST_F(DecodingBoundsTest, APngsChunksThatTellNothingOfThePictureArePassedOverUn
 // one-byte comments, JPEG fill bytes) is walked once, a chunk at a time, and let go of as
 // it is walked: no extension or run of fill bytes is held whole, giflib is not shown the
 // extensions before the frame, nor libjpeg a long run of fill bytes. JPEG comments,
-// whose lengths the walk knows, it passes over unread. Each opens as its twin without it
+// whose lengths the walk knows, it passes over unread, and libjpeg is not shown them. Each opens as its twin without it
 // does, holding no more memory. A comment past what any file holds is refused once the
 // walk has passed that much, not once it has read it all.
 TEST_F(DecodingBoundsTest, MetadataInSmallUnitsIsWalkedOnceAndNotHeld) {
@@ -385,7 +385,7 @@ TEST_F(DecodingBoundsTest, MetadataInSmallUnitsIsWalkedOnceAndNotHeld) {
        false},
       {"a million comments", gif, testing::WithGifComments(gif, 1'000'000), true, false},
       {"fill bytes", jpeg, testing::WithJpegFillBytes(jpeg, 15 * kMegabyte), true, false},
-      {"comments", jpeg, testing::WithJpegComments(jpeg, 15 * kMegabyte), false, true},
+      {"comments", jpeg, testing::WithJpegComments(jpeg, 15 * kMegabyte), true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
