@@ -132,10 +132,18 @@ std::size_t NextFF(const FileBytes& bytes, std::size_t i) {
   return mark != nullptr ? i + static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - rest.data()) : bytes.size();
 }
 
-// The end of the run of 0xFF from `i` on (fill bytes), looked at a word at a time.
+// The end of the run of 0xFF from `i` on (fill bytes): a long run compared a block at a
+// time with one of 0xFF, the rest a word at a time.
 std::size_t PastFillBytes(const FileBytes& bytes, std::size_t i) {
+  static constexpr std::size_t kBlock = 1024;
+  static const std::array<std::uint8_t, kBlock> kFillBlock = [] {
+    std::array<std::uint8_t, kBlock> block;
+    block.fill(0xFF);
+    return block;
+  }();
   const std::span<const std::uint8_t> rest = bytes.From(i);
   std::size_t n = 0;
+  while (n + kBlock <= rest.size() && std::memcmp(rest.data() + n, kFillBlock.data(), kBlock) == 0) n += kBlock;
   for (std::uint64_t word = 0; n + sizeof word <= rest.size(); n += sizeof word) {
     std::memcpy(&word, rest.data() + n, sizeof word);
     if (word != ~std::uint64_t{0}) break;
@@ -144,10 +152,46 @@ std::size_t PastFillBytes(const FileBytes& bytes, std::size_t i) {
   return i + n;
 }
 
+// Bytes its decoder need not be shown are noted for it to pass over when at least this
+// many lie together; fewer cost libjpeg less than passing over them would. The metadata
+// allowance bounds how many such there are.
+constexpr std::size_t kLongUnshown = 4 * 1024;
+
+// Whether the bytes noted last are too few to pass over.
+bool IsShort(const std::vector<FileRange>& unshown) {
+  return !unshown.empty() && unshown.back().End - unshown.back().Start < kLongUnshown;
+}
+
+// Notes the bytes from `from` up to `to` as not to be shown to the decoder: merged with
+// those noted last when they go on from them (many small segments in a row make one
+// long gap), or else in their place when those are short.
+void NoteUnshown(std::vector<FileRange>& unshown, std::size_t from, std::size_t to) {
+  if (!unshown.empty() && unshown.back().End == from) {
+    unshown.back().End = to;
+    return;
+  }
+  if (IsShort(unshown)) unshown.pop_back();
+  if (to > from) unshown.push_back({from, to});
+}
+
+// The segments libjpeg passes over unread however long: comments and application data,
+// but JFIF's (APP0) and Adobe's (APP14), which tell it the colours.
+bool IsJpegSegmentPassedOver(std::uint8_t marker) {
+  return marker == 0xFE || (marker >= 0xE1 && marker <= 0xEF && marker != 0xEE);
+}
+
+// Passes the run of fill bytes from the 0xFF at `i`: the byte after it, or the end of
+// `bytes`. A long run is noted up to its last 0xFF, which is read.
+std::size_t PassFillRun(const FileBytes& bytes, std::size_t i, std::vector<FileRange>& unshown) {
+  const std::size_t past = PastFillBytes(bytes, i);
+  NoteUnshown(unshown, i, past - 1);
+  return past;
+}
+
 // The entropy-coded data of a scan from `i` on, its bytes added to `coding`: true with
-// `i` at the 0xFF of the marker that ends it, false with `i` where the walk goes on
-// when `bytes` end first.
-bool WalkJpegScan(const FileBytes& bytes, std::size_t& i, std::uint64_t& coding) {
+// `i` at the last 0xFF before the marker that ends it, false with `i` where the walk
+// goes on when `bytes` end first.
+bool WalkJpegScan(const FileBytes& bytes, std::size_t& i, std::uint64_t& coding, std::vector<FileRange>& unshown) {
   const std::size_t size = bytes.size();
   while (i < size) {
     // Most of a scan is data: on to its next 0xFF at once.
@@ -155,14 +199,18 @@ bool WalkJpegScan(const FileBytes& bytes, std::size_t& i, std::uint64_t& coding)
     coding += at - i;
     i = at;
     if (i >= size) return false;
-    const std::size_t next = PastFillBytes(bytes, i);
+    const std::size_t next = PassFillRun(bytes, i, unshown);
     if (next >= size) {
       i = size - 1;  // what the last 0xFF starts is still to come; the fill before it is passed
       return false;
     }
     if (bytes[next] == 0x00) {
       ++coding;  // a stuffed 0xFF of the data
+      // Fill bytes before it are not the standard's, and libjpeg's fast Huffman decoding
+      // takes them for a marker: it is shown them all.
+      if (!unshown.empty() && unshown.back().End == next - 1) unshown.pop_back();
     } else if (!IsRestartMarker(bytes[next])) {
+      i = next - 1;
       return true;
     }
     i = next + 1;
@@ -173,12 +221,12 @@ bool WalkJpegScan(const FileBytes& bytes, std::size_t& i, std::uint64_t& coding)
 // The marker found from `i` on as libjpeg finds it between segments: stray bytes up
 // to an 0xFF, then fill bytes; an 0xFF 0x00 there is no marker. None when `bytes` end
 // first, with `i` at the last 0xFF they end in, or at their end.
-std::optional<std::uint8_t> NextJpegMarker(const FileBytes& bytes, std::size_t& i) {
+std::optional<std::uint8_t> NextJpegMarker(const FileBytes& bytes, std::size_t& i, std::vector<FileRange>& unshown) {
   const std::size_t size = bytes.size();
   for (;;) {
     i = NextFF(bytes, i);
     if (i >= size) return std::nullopt;
-    i = PastFillBytes(bytes, i);
+    i = PassFillRun(bytes, i, unshown);
     if (i >= size) {
       i = size - 1;
       return std::nullopt;
@@ -278,13 +326,17 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
   bool Step(const FileBytes& bytes) {
     const std::size_t size = bytes.size();
     if (inScan_) {
-      if (!WalkJpegScan(bytes, at_, out_.CodingBytes)) return false;
+      if (!WalkJpegScan(bytes, at_, out_.CodingBytes, out_.Shown.Unshown)) return false;
       inScan_ = false;
       out_.UnpaidRefinements += UnpaidRefinements(scanRefines_, out_.CodingBytes - scanStart_);
     }
     if (HoldsTooMuchMetadata(at_, out_.CodingBytes)) return End(false, true);
+    if (at_ > size) {  // a segment passed over runs past the bytes walked
+      out_.CutShort = true;
+      return false;
+    }
     std::size_t i = at_;
-    const std::optional<std::uint8_t> marker = NextJpegMarker(bytes, i);
+    const std::optional<std::uint8_t> marker = NextJpegMarker(bytes, i, out_.Shown.Unshown);
     if (!marker) {
       at_ = i;  // stray bytes passed over for good
       return false;
@@ -295,12 +347,21 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
       return true;
     }
     if (*marker == 0xD8) return End(false);  // a second start of image, which libjpeg refuses
-    if (size - i < 2 || ReadBE16(&bytes[i]) > size - i) {
+    if (size - i < 2) {
+      at_ = i - 2;  // the marker's 0xFF: what comes before it is passed
       out_.CutShort = true;
       return false;
     }
     const std::size_t length = ReadBE16(&bytes[i]);
     if (length < 2) return End(false);
+    if (IsJpegSegmentPassedOver(*marker)) NoteUnshown(out_.Shown.Unshown, i - 2, i + length);
+    if (length > size - i) {
+      // The walk reads the headers of frames and scans alone: any other segment it
+      // passes over by its length, before the rest of it is read.
+      at_ = IsJpegFrameMarker(*marker) || *marker == 0xDA ? i - 2 : i + length;
+      out_.CutShort = true;
+      return false;
+    }
     if (IsJpegFrameMarker(*marker)) {
       // A second frame header is refused by libjpeg as well.
       if (out_.Size || length < 8) return End(false);
@@ -330,6 +391,7 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
 
   CodedPictureStructure Result() const {
     CodedPictureStructure out = out_;
+    if (IsShort(out.Shown.Unshown)) out.Shown.Unshown.pop_back();
     if (out.Size && (frame_.progressive || out.Scans > 1)) out.KeptCoefficientBytes = frame_.CoefficientBytes(*out.Size);
     if (const std::uint64_t all = out.Size ? frame_.AllBlocks(*out.Size) : 0; all > 0) {
       out.ScanPasses = JpegScanPasses(out.ScanWork, all);
@@ -354,7 +416,35 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
 class PngWalk : public ResumableWalk<PngWalk> {
   friend ResumableWalk;
 
+  // Passes over the ancillary chunks from `at_` before the image data that its decoder is
+  // not shown (text, profiles, chunks of no known kind), in a loop of their own: a file
+  // may hold millions of them. Stops at any other chunk, and at one past the metadata
+  // allowance, for Step to judge.
+  void PassOverAncillaryChunks(const FileBytes& bytes) {
+    const std::size_t size = bytes.size();
+    // Whether the chunk at `at` is one of them, of `length` bytes.
+    const auto passedOver = [&bytes](std::size_t at, std::size_t length) {
+      const std::uint8_t* type = &bytes[at + 4];
+      return ReadBE32(&bytes[at]) == length && (type[0] & 0x20) != 0 && !std::equal(type, type + 4, "tRNS");
+    };
+    while (at_ <= size && size - at_ >= 8) {
+      const std::size_t length = ReadBE32(&bytes[at_]);
+      const std::size_t step = 8 + length + 4;
+      if (!passedOver(at_, length) || HoldsTooMuchMetadata(at_ + step, out_.CodingBytes)) return;
+      first_ = false;
+      at_ += step;
+      // Chunks of one length in a row, as a writer of many writes them, four at a time:
+      // each is looked at where the one before puts it, without waiting for that one.
+      while (at_ <= size && size - at_ >= 3 * step + 8 && passedOver(at_, length) && passedOver(at_ + step, length) &&
+             passedOver(at_ + 2 * step, length) && passedOver(at_ + 3 * step, length) &&
+             !HoldsTooMuchMetadata(at_ + 4 * step, out_.CodingBytes)) {
+        at_ += 4 * step;
+      }
+    }
+  }
+
   bool Step(const FileBytes& bytes) {
+    if (!sawImageData_) PassOverAncillaryChunks(bytes);
     const std::size_t size = bytes.size();
     if (at_ > size || size - at_ < 8) {
       out_.CutShort = at_ != size;  // a chunk, or its length and type, cut off

@@ -65,7 +65,8 @@ struct CodedPictureStructure {
   // data a scan decodes from bytes that only pad it.
   std::uint64_t Coefficients = 0;
   std::uint64_t UnpaidRefinements = 0;
-  // PNG and GIF: the only chunks or blocks past its header its decoder needs.
+  // PNG and GIF: the only chunks or blocks past its header its decoder needs; JPEG: the
+  // long runs of fill bytes it need not be shown.
   PartsShown Shown;
   // GIF only: the pixels of its first frame, and the clear codes before its last pixel.
   std::uint64_t FramePixels = 0;

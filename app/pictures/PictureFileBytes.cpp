@@ -1,5 +1,8 @@
 #include "app/pictures/PictureFileBytes.h"
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "app/pictures/ImageFileChecks.h"
+#include "app/pictures/decoders/PictureSource.h"
 #include "platform/runtime/ReadableFile.h"
 
 namespace orvale {
@@ -47,27 +51,43 @@ bool ReadOnToPictureEnd(ReadableFile& file, PictureFileBuffer& content, RunError
 // The bytes of a file a walk has before it: those from Base() on, read a chunk at a time
 // into memory that is not cleared first. What the walk has passed is let go of before
 // more is read, so that only what it still needs is moved, and what is held stays
-// about a chunk.
+// about a chunk; what it passes over unread is not read at all.
 class WalkWindow {
  public:
   explicit WalkWindow(std::span<const std::uint8_t> head)
-      : bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(head.size())), size_(head.size()), room_(head.size()) {
+      : bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(head.size())),
+        size_(head.size()),
+        room_(head.size()),
+        read_(head.size()) {
     std::copy(head.begin(), head.end(), bytes_.get());
   }
   std::span<const std::uint8_t> Bytes() const { return {bytes_.get(), size_}; }
   std::uint64_t Base() const { return base_; }
   std::uint64_t End() const { return base_ + size_; }
+  // The bytes of the file read, those passed over not counted.
+  std::uint64_t BytesRead() const { return read_; }
 
-  // Lets go of the bytes before `position`.
-  void LetGoUpTo(std::uint64_t position) {
+  // Lets go of the bytes before `position`. Past the bytes read, the file is read on from
+  // the byte before it, which tells whether the file reaches that far: false on an error.
+  bool LetGoUpTo(ReadableFile& file, std::uint64_t position) {
+    if (position > End() + 1) {
+      if (::lseek(file.Descriptor(), static_cast<off_t>(position - 1), SEEK_SET) < 0) return false;
+      size_ = 0;
+      base_ = position - 1;
+      nextRead_ = kFirstReadPastAGap;
+      return true;
+    }
     const auto passed = static_cast<std::size_t>(std::min<std::uint64_t>(position > base_ ? position - base_ : 0, size_));
     std::memmove(bytes_.get(), bytes_.get() + passed, size_ - passed);
     size_ -= passed;
     base_ += passed;
+    return true;
   }
 
-  // Reads up to `count` of the file's next bytes: false on an error.
-  bool ReadOn(ReadableFile& file, std::size_t count) {
+  // Reads the file's next bytes, no further than `end`: false on an error.
+  bool ReadOn(ReadableFile& file, std::uint64_t end) {
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(nextRead_, end - End()));
+    nextRead_ = std::min(2 * nextRead_, kWalkedChunk);
     if (room_ < size_ + count) {
       auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(size_ + count);
       std::copy_n(bytes_.get(), size_, grown.get());
@@ -79,6 +99,7 @@ class WalkWindow {
       if (got <= 0) return got == 0;
       size_ += static_cast<std::size_t>(got);
       done += static_cast<std::size_t>(got);
+      read_ += static_cast<std::uint64_t>(got);
     }
     return true;
   }
@@ -88,6 +109,8 @@ class WalkWindow {
   std::size_t size_ = 0;
   std::size_t room_ = 0;
   std::uint64_t base_ = 0;
+  std::uint64_t read_ = 0;
+  std::size_t nextRead_ = kWalkedChunk;
 };
 
 }  // namespace
@@ -135,18 +158,18 @@ bool WalkPictureFile(ReadableFile& file, std::span<const std::uint8_t> head, Cod
     bool ended = head.size() < kPictureHeadBytes;
     for (;;) {
       walked = walk.Continue(window.Bytes(), window.Base());
-      bytesRead = window.End();
+      bytesRead = window.BytesRead();
       // The extent is judged from the first bytes (a PNG's header among them).
       const std::uint64_t extent = MostBytesOfPictureFile(head, walked);
-      if (walked.Complete || ended || window.End() >= extent) return true;
-      // What the walk has passed (or skipped, unread) is let go of.
-      window.LetGoUpTo(walk.Position());
-      const std::uint64_t end = window.End();
-      if (!window.ReadOn(file, static_cast<std::size_t>(std::min<std::uint64_t>(kWalkedChunk, extent - end)))) {
+      // A segment or chunk passed over past the extent is cut short there.
+      if (walked.Complete || ended || window.End() >= extent || walk.Position() > extent) return true;
+      // What the walk has passed (or passes over, unread) is let go of.
+      const std::uint64_t read = window.BytesRead();
+      if (!window.LetGoUpTo(file, walk.Position()) || !window.ReadOn(file, extent)) {
         error = RunError::FromErrno(errno, file.Path());
         return false;
       }
-      ended = window.End() == end;
+      ended = window.BytesRead() == read;
     }
   } catch (const std::bad_alloc&) {
     error = RunError::FromNumber(errnum::kOutOfMemory);

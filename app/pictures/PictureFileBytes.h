@@ -35,8 +35,9 @@ bool ReadPictureFileBytes(const std::filesystem::path& path, std::vector<std::ui
 
 // The walk of the JPEG, PNG or GIF `file`, whose first bytes, `head`, have been read:
 // read on as far as ReadPictureFile reads, a chunk at a time, what the walk has passed
-// let go of, so that what is held stays about a chunk whatever the file's size.
-// `bytesRead` gets the bytes of the file read.
+// let go of, so that what is held stays about a chunk whatever the file's size; a
+// segment or chunk the walk passes over by its length is passed over unread, but for
+// its last byte. `bytesRead` gets the bytes of the file read.
 bool WalkPictureFile(ReadableFile& file, std::span<const std::uint8_t> head, CodedPictureStructure& walked,
                      std::uint64_t& bytesRead, RunError& error);
 

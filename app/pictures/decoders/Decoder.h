@@ -4,8 +4,15 @@
 // what that walk judged: a file that tells the decoder otherwise (it changed between
 // the two) is damaged, and the decoder stops before doing more than the walk allowed.
 #include <cstdint>
+#include <vector>
 
 namespace orvale {
+
+// Bytes of a file from Start up to End.
+struct FileRange {
+  std::uint64_t Start = 0;
+  std::uint64_t End = 0;
+};
 
 // Where the parts of a PNG or GIF its decoder is shown past the file's header begin, as
 // the program's walk found them (0 for none): every chunk or block between them is
@@ -19,6 +26,11 @@ struct PartsShown {
   // frame's descriptor.
   std::uint64_t FrameControlAt = 0;
   std::uint64_t FrameAt = 0;
+  // JPEG: what its decoder is not shown, in the order of the file: long runs of fill
+  // bytes (0xFF) between its segments and before the markers in its scans, each but the
+  // last 0xFF of its run (libjpeg takes a run of them as it takes one), and long
+  // segments libjpeg passes over unread (comments, most application data).
+  std::vector<FileRange> Unshown;
 };
 
 struct DecoderLimits {

@@ -81,6 +81,7 @@ struct Decoding {
   RefinementLedger ledger;
   ScanLedger scans;
   std::uint64_t allBlocks = 0;
+  std::size_t nextUnshown = 0;       // of what the walk found it need not be shown, the first not passed
   std::vector<JSAMPLE> decoded;      // one row as libjpeg gives it
   std::vector<std::uint8_t> colour;  // a CMYK row as red, green and blue
 };
@@ -110,9 +111,24 @@ void Quiet(j_common_ptr) {}
 void InitSource(j_decompress_ptr) {}
 void TermSource(j_decompress_ptr) {}
 
+// The most libjpeg is handed from where the source is: bytes the walk found it need not
+// be shown there (a long run of fill bytes but its last 0xFF, a long comment) are passed
+// over unread, and the bytes handed end where the next such begin.
+std::size_t PassOverUnshown(Decoding& d) {
+  const std::vector<FileRange>& unshown = d.limits->Shown.Unshown;
+  while (d.nextUnshown < unshown.size()) {
+    const FileRange& range = unshown[d.nextUnshown];
+    const std::uint64_t at = d.bytes->Position();
+    if (range.Start > at) return static_cast<std::size_t>(std::min<std::uint64_t>(kSourceChunk, range.Start - at));
+    ++d.nextUnshown;
+    if (range.Start == at && !d.bytes->PassOverTo(range.End)) break;
+  }
+  return kSourceChunk;
+}
+
 boolean FillInput(j_decompress_ptr cinfo) {
   Decoding& d = Of(reinterpret_cast<j_common_ptr>(cinfo));
-  const std::span<const std::uint8_t> next = d.bytes->Next(kSourceChunk);
+  const std::span<const std::uint8_t> next = d.bytes->Next(PassOverUnshown(d));
   d.work->BytesRead = d.bytes->BytesRead();
   // The walk found the end-of-image marker: bytes that end before it mean the file
   // changed since.

@@ -14,9 +14,6 @@ namespace orvale {
 namespace {
 // Each read of the file at most this much: a decoder's whole buffer.
 constexpr std::size_t kReadChunk = 64 * 1024;
-// The first read after bytes passed over: what follows them is often passed over too
-// (the next of many comments), and the reads grow back to a whole buffer as it is not.
-constexpr std::size_t kFirstReadPastAGap = 4 * 1024;
 }  // namespace
 
 PictureSource::PictureSource(ReadableFile& file, std::uint64_t end) : file_(&file), end_(end), readAhead_(kReadChunk) {

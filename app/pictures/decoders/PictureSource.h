@@ -12,6 +12,10 @@ namespace orvale {
 
 class ReadableFile;
 
+// The first read after bytes passed over: what follows them is often passed over too
+// (the next of many comments), and the reads grow back to a whole buffer as it is not.
+inline constexpr std::size_t kFirstReadPastAGap = 4 * 1024;
+
 class PictureSource {
  public:
   // `file` read again from its start, up to `end` bytes.

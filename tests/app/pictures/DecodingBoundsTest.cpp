@@ -318,6 +318,7 @@ TEST_F(DecodingBoundsTest, CodesPastAGifFramesLastPixelAreNeitherDecodedNorRead)
 // would take time in the square of its length. Each opens as its twin without the chunk
 // does, its decoder reading no more of it and its load holding no more memory. A
 // critical chunk no decoder knows is refused as libpng refuses it, before any decoder.
+// The walk, too, passes over such a chunk by its length, unread.
 TEST_F(DecodingBoundsTest, APngsChunksThatTellNothingOfThePictureArePassedOverUnread) {
   const QImage picture = testing::DiscOfFringes(640, 480, QImage::Format_Grayscale8);
   const std::vector<std::uint8_t> png = testing::CodedByLibpng(640, 480, GreyRowsOf(picture), {});
@@ -353,6 +354,7 @@ TEST_F(DecodingBoundsTest, APngsChunksThatTellNothingOfThePictureArePassedOverUn
       continue;
     }
     EXPECT_EQ(d.work.BytesRead, twin.work.BytesRead);
+    EXPECT_LE(d.work.BytesWalked, twin.work.BytesWalked + 64 * 1024);
     EXPECT_EQ(d.grey, twin.grey);
     if (testing::kAddressSpaceReserved) continue;  // the sanitizers' own memory hides the load's
     EXPECT_LE(testing::PeakBytesOfLoading(path), twinPeak + kMegabyte);
@@ -361,10 +363,11 @@ TEST_F(DecodingBoundsTest, APngsChunksThatTellNothingOfThePictureArePassedOverUn
 
 // Metadata in the smallest units a format allows (GIF sub-blocks of a byte, a million
 // one-byte comments, JPEG fill bytes) is walked once, a chunk at a time, and let go of as
-// it is walked: no extension or run of fill bytes is held whole, and giflib is not shown
-// the extensions before the frame. Each opens as its twin without it does, holding no
-// more memory. A comment past what any file holds is refused once the walk has passed
-// that much, not once it has read it all.
+// it is walked: no extension or run of fill bytes is held whole, giflib is not shown the
+// extensions before the frame, nor libjpeg a long run of fill bytes. JPEG comments,
+// whose lengths the walk knows, it passes over unread, and libjpeg is not shown them. Each opens as its twin without it
+// does, holding no more memory. A comment past what any file holds is refused once the
+// walk has passed that much, not once it has read it all.
 TEST_F(DecodingBoundsTest, MetadataInSmallUnitsIsWalkedOnceAndNotHeld) {
   const QImage picture = testing::DiscOfFringes(640, 480, QImage::Format_Grayscale8);
   const std::vector<std::uint8_t> gif = testing::GifCodedByGiflib({picture});
@@ -374,12 +377,15 @@ TEST_F(DecodingBoundsTest, MetadataInSmallUnitsIsWalkedOnceAndNotHeld) {
     const std::vector<std::uint8_t>& twin;
     std::vector<std::uint8_t> bytes;
     bool passedOver;  // by the decoder, unread
+    bool walkedUnread;  // passed over by the walk, unread
   };
   const Case cases[] = {
-      {"a comment in sub-blocks of a byte", gif, testing::WithGifComment(gif, 15 * kMegabyte / 2, 1), true},
-      {"a comment in sub-blocks of 255 bytes", gif, testing::WithGifComment(gif, 15 * kMegabyte / 256 * 255, 255), true},
-      {"a million comments", gif, testing::WithGifComments(gif, 1'000'000), true},
-      {"fill bytes", jpeg, testing::WithJpegFillBytes(jpeg, 15 * kMegabyte), false},
+      {"a comment in sub-blocks of a byte", gif, testing::WithGifComment(gif, 15 * kMegabyte / 2, 1), true, false},
+      {"a comment in sub-blocks of 255 bytes", gif, testing::WithGifComment(gif, 15 * kMegabyte / 256 * 255, 255), true,
+       false},
+      {"a million comments", gif, testing::WithGifComments(gif, 1'000'000), true, false},
+      {"fill bytes", jpeg, testing::WithJpegFillBytes(jpeg, 15 * kMegabyte), true, false},
+      {"comments", jpeg, testing::WithJpegComments(jpeg, 15 * kMegabyte), true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -393,6 +399,12 @@ TEST_F(DecodingBoundsTest, MetadataInSmallUnitsIsWalkedOnceAndNotHeld) {
     if (c.passedOver) {
       EXPECT_EQ(d.work.BytesRead, twin.work.BytesRead);
     }
+    // The walk reads at most the head of the file and of each comment.
+    if (c.walkedUnread) {
+      EXPECT_LE(d.work.BytesWalked, twin.work.BytesWalked + 2 * kMegabyte);
+    } else {
+      EXPECT_GE(d.work.BytesWalked, c.bytes.size() - c.twin.size());
+    }
     if (testing::kAddressSpaceReserved) continue;  // the sanitizers' own memory hides the load's
     EXPECT_LE(testing::PeakBytesOfLoading(path), testing::PeakBytesOfLoading(twinPath) + 2 * kMegabyte);
   }
@@ -402,6 +414,74 @@ TEST_F(DecodingBoundsTest, MetadataInSmallUnitsIsWalkedOnceAndNotHeld) {
   EXPECT_LE(d.work.BytesWalked, kMostPictureMetadataBytes + kMegabyte);
   if (!testing::kAddressSpaceReserved) {
     EXPECT_LE(testing::PeakBytesOfLoading(path), 2.0 * kMegabyte);
+  }
+}
+
+// The offset of the start-of-scan marker of `jpeg`'s scan `n` (0 the first).
+std::size_t ScanMarkerAt(const std::vector<std::uint8_t>& jpeg, int n) {
+  for (std::size_t at = 2;;) {
+    const std::uint8_t marker = jpeg[at + 1];
+    if (marker == 0xDA && n-- == 0) return at;
+    at += 2 + ((std::size_t{jpeg[at + 2]} << 8) | jpeg[at + 3]);
+    if (marker != 0xDA) continue;
+    // On past the scan's data to the marker that ends it.
+    while (jpeg[at] != 0xFF || jpeg[at + 1] == 0x00 || (jpeg[at + 1] >= 0xD0 && jpeg[at + 1] <= 0xD7)) ++at;
+  }
+}
+
+// The first 0xFF followed by `next` in the data of `jpeg`'s first scan.
+std::size_t InFirstScan(const std::vector<std::uint8_t>& jpeg, std::uint8_t next) {
+  const std::size_t marker = ScanMarkerAt(jpeg, 0);
+  std::size_t at = marker + 2 + ((std::size_t{jpeg[marker + 2]} << 8) | jpeg[marker + 3]);
+  while (jpeg[at] != 0xFF || jpeg[at + 1] != next) ++at;
+  return at;
+}
+
+// libjpeg takes a run of fill bytes (0xFF) before a marker as it takes one, between
+// segments and in a scan: its decoder is shown the last of a long run alone, passing
+// over the rest unread, and each picture opens as its twin without the run does. Before
+// a stuffed zero in a scan, where the standard has no fill bytes, libjpeg is shown the
+// run whole.
+TEST_F(DecodingBoundsTest, LongRunsOfFillBytesArePassedOverWhereverTheyLie) {
+  const QImage picture = testing::DiscOfFringes(320, 240, QImage::Format_Grayscale8);
+  testing::LibjpegCoding restarts = AtQuality(90);
+  restarts.restartInterval = 16;
+  testing::LibjpegCoding arithmetic = AtQuality(90);
+  arithmetic.arithmetic = true;
+  testing::LibjpegCoding progressive = AtQuality(90);
+  progressive.progressive = true;
+  const std::vector<std::uint8_t> baseline = testing::CodedByLibjpeg(picture, AtQuality(90));
+  const std::vector<std::uint8_t> restarted = testing::CodedByLibjpeg(picture, restarts);
+  const std::vector<std::uint8_t> arithmeticCoded = testing::CodedByLibjpeg(picture, arithmetic);
+  const std::vector<std::uint8_t> progressiveCoded = testing::CodedByLibjpeg(picture, progressive);
+  struct Case {
+    const char* name;
+    const std::vector<std::uint8_t>& twin;
+    std::size_t at;  // where the run goes: before an 0xFF
+    bool passedOver;
+  };
+  const Case cases[] = {
+      {"before the first scan", baseline, ScanMarkerAt(baseline, 0), true},
+      {"before a restart marker", restarted, InFirstScan(restarted, 0xD0), true},
+      {"between progressive scans", progressiveCoded, ScanMarkerAt(progressiveCoded, 3), true},
+      {"before the end", baseline, baseline.size() - 2, true},
+      {"before a stuffed zero", baseline, InFirstScan(baseline, 0x00), false},
+      {"before a stuffed zero of arithmetic coding", arithmeticCoded, InFirstScan(arithmeticCoded, 0x00), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Decoded twin = Decode(Save("twin.jpg", c.twin));
+    ASSERT_EQ(twin.status, PictureDecodeStatus::Decoded);
+    std::vector<std::uint8_t> bytes = c.twin;
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(c.at), kMegabyte + 3, 0xFF);
+    const Decoded d = Decode(Save("fill.jpg", bytes));
+    ASSERT_EQ(d.status, PictureDecodeStatus::Decoded);
+    if (!c.passedOver) {
+      EXPECT_EQ(d.work.BytesRead, twin.work.BytesRead + kMegabyte + 3);
+      continue;
+    }
+    EXPECT_EQ(d.grey, twin.grey);
+    EXPECT_EQ(d.work.BytesRead, twin.work.BytesRead);
   }
 }
 

@@ -170,7 +170,16 @@ TEST_F(ImageLoaderTest, DamagedFilesAreRefusedWithTheirMessage) {
   // not where it says.
   auto misplaced = MakeBmp({4, 2, 8, 0, GreyRamp(256), {}, false, {{1, 2, 3, 4}, {5, 6, 7, 8}}});
   misplaced[10] = 0, misplaced[11] = 0, misplaced[12] = 0xFF, misplaced[13] = 0xFF;  // pixels at 0xFFFF0000
+  // Ending in a comment or text chunk past their first bytes, which the walk passes over
+  // by their lengths, unread.
+  auto cutInComments = testing::WithJpegComments(jpeg, std::size_t{1} << 20);
+  cutInComments.resize(cutInComments.size() / 2);
+  std::vector<std::uint8_t> text(std::size_t{1} << 20, 'v');
+  auto cutInText = testing::WithPngChunk(testing::BlankPng(64, 48, 8), "tEXt", text);
+  cutInText.resize(cutInText.size() / 2);
   const std::pair<const char*, std::vector<std::uint8_t>> cases[] = {
+      {"cut-in-comments.jpg", cutInComments},
+      {"cut-in-text.jpg", cutInText},
       {"half.jpg", std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() / 2)},
       {"half-progressive.jpg", std::vector<std::uint8_t>(progressive.begin(), progressive.begin() + progressive.size() / 2)},
       {"truncated.bmp", truncated},

@@ -57,6 +57,7 @@ std::vector<std::uint8_t> Code(jpeg_compress_struct& cinfo, const LibjpegCoding&
   jpeg_mem_dest(&cinfo, &out, &size);
   jpeg_set_quality(&cinfo, coding.quality, TRUE);
   cinfo.arith_code = coding.arithmetic ? TRUE : FALSE;
+  cinfo.restart_interval = static_cast<unsigned int>(coding.restartInterval);
   if (!coding.subsampled)
     for (int c = 0; c < cinfo.num_components; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
   std::vector<jpeg_scan_info> script;

@@ -27,6 +27,7 @@ struct LibjpegCoding {
   std::vector<JpegScan> script;  // when not empty, this script
   bool subsampled = false;       // colour 4:2:0, libjpeg's own sampling, instead of 4:4:4
   bool ycck = false;             // CMYK coded as YCCK, as Photoshop writes it
+  int restartInterval = 0;       // MCUs between restart markers; 0 for none
 };
 
 // The script image optimisers pick for many pictures: the DC with a bit held back, the
