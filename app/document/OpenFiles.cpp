@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <new>
+#include <optional>
 
 #include "app/analysis/KeywordSection.h"
 #include "app/document/DocumentHost.h"
@@ -11,6 +12,7 @@
 #include "app/document/FilePaths.h"
 #include "app/pictures/PictureBudget.h"
 #include "app/document/RecentFileList.h"
+#include "app/document/SaveCutShort.h"
 #include "app/document/clsDocument.h"
 #include "platform/registry/GeneralSettings.h"
 #include "platform/runtime/LineInput.h"
@@ -83,6 +85,12 @@ class FileOpener {
   }
 
   OpenResult OpenDocument(const std::string& path) {
+    // A save of it that was cut short is mended first, and told.
+    const std::string bitmapName = GetFileTitle(path, true) + ".bmp";
+    if (const std::optional<std::string> mended = MendSaveCutShort(path, JoinFilePath(GetFilePath(path), bitmapName));
+        mended && !quiet_) {
+      ShowNotice(*mended, mb::kOk | mb::kIconExclamation, "Warning");
+    }
     if (!table_.NewDocument(doc_)) return OpenResult::Stopped;
     if (!doc_->CreateView(1)) return Discard(OpenResult::Stopped);
 
@@ -108,7 +116,6 @@ class FileOpener {
     doc_->DocumentFileName = GetFileTitle(path, false);
     doc_->DocumentFilePath = GetFilePath(path);
     doc_->ImageFileExist = true;
-    const std::string bitmapName = GetFileTitle(path, true) + ".bmp";
     if (!doc_->BlankImage &&
         !doc_->LoadFileIntoDataBuffer(JoinFilePath(doc_->DocumentFilePath, bitmapName), true)) {
       doc_->BlankImage = true;

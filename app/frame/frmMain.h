@@ -37,6 +37,7 @@ class QToolBar;
 
 namespace orvale {
 
+struct DocumentRef;
 struct FrameContext;
 class FringeToolbox;
 
@@ -198,6 +199,18 @@ class frmMain final : public QMainWindow, public MainFrame, public RecentFileMen
   void FilePrint();
   void QuickPrint();
   void FilePageSetup();
+  // Runs `then` with the printers looked up off the window's thread, unless the frame was
+  // closed meanwhile. When the print service does not answer, offers the report of the
+  // document `ref` as a PDF file instead.
+  void WithPrinters(const DocumentRef& ref, std::function<void(PrinterSet)> then);
+  // The print dialog over `printers`, then the report of the document `ref` as chosen.
+  void ChooseAndPrint(const DocumentRef& ref, PrinterSet printers, bool serviceAnswered);
+  // Says that the print service does not answer and what that meant, and offers the
+  // report of the document `ref` as a PDF file instead: the dialog with only "Print to
+  // File (PDF)".
+  void PrintToPdfInstead(const DocumentRef& ref, const std::string& consequence);
+  // The same for a job of that document, whenever its queue's answer comes.
+  std::function<void(const std::string&)> WhenServiceSilent(const DocumentRef& ref);
 
   // Teardown (frmMainLifecycle.cpp).
   void ReleaseGrabberAtExit() noexcept;
@@ -231,6 +244,7 @@ class frmMain final : public QMainWindow, public MainFrame, public RecentFileMen
   // The print dialog's last choice in this run: the next dialog opens with it, and
   // quick print uses its printer.
   std::optional<PrintDialogAnswer> lastPrint_;
+  bool lookingUpPrinters_ = false;
   bool busy_ = false;
   std::string screenPointer_;
   int overrideCursors_ = 0;

@@ -4,11 +4,14 @@
 // job that fails after it started is aborted, so that nothing of it is kept.
 #include <QPageLayout>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/ui/PrintQueue.h"
+#include "platform/ui/PrinterList.h"
 
 namespace orvale {
 
@@ -30,7 +33,8 @@ class ReportOutput {
   // Ends the drawn page: false when the device reports an error.
   virtual bool EndPage() = 0;
   // Ends the job: false when it could not be completed (for a file: written and put in
-  // place of any older one only when complete).
+  // place of any older one only when complete; for a printer: handed to its queue, whose
+  // answer comes later).
   virtual bool Finish() = 0;
   // Ends a started job so that nothing of it is printed or kept; an older file stays.
   virtual void Abort() = 0;
@@ -39,13 +43,16 @@ class ReportOutput {
   virtual std::string FailureReason() const { return {}; }
 };
 
-// A job on the print queue of that name, on the paper and margins of `layout` (none: the
-// printer's own), at the printer's resolution. The page is drawn into a PDF document in
-// memory; the job is created on the queue as it starts and given that document as it
-// ends, each step taking the queue's answer, so that a job the queue refuses fails with
-// the queue's reason.
-std::unique_ptr<ReportOutput> MakePrinterOutput(const std::string& printerName,
-                                                const std::optional<QPageLayout>& layout);
+// What a printer's queue answered for a job, on the window's thread.
+using PrintAnswerHandler = std::function<void(const PrintQueueAnswer&)>;
+
+// A job on `printer`'s queue, on the paper and margins of `layout` (none: the printer's
+// own), at the printer's resolution, as the print service described it. The page is
+// drawn into a PDF document in memory; as the job ends the document goes to the queue
+// off the window's thread, and the queue's answer comes to `answered`.
+std::unique_ptr<ReportOutput> MakePrinterOutput(const PrinterDescription& printer,
+                                                const std::optional<QPageLayout>& layout,
+                                                PrintAnswerHandler answered);
 
 // A PDF file at `path` with `layout` at `resolution` dots per inch, put in place of any
 // older file by the program's file writer only when complete (a file the user may not

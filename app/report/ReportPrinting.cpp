@@ -8,7 +8,6 @@
 #include "app/report/ReportPaneKinds.h"
 #include "platform/registry/GeneralSettings.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/PrinterList.h"
 
 namespace orvale {
 
@@ -34,9 +33,64 @@ bool PrintsEmptyResultPanes(const clsDocument& doc) {
   return false;
 }
 
-QPageLayout DefaultFileLayout() {
-  return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                     QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+QPageLayout DefaultFileLayout() { return QuarterInchLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait); }
+
+std::string NoAnswerText(const std::string& consequence) {
+  return "The print service does not answer: " + consequence + ".";
+}
+
+// Why the print service refused a job.
+const char* RefusalClause(PrintRefusal refusal) {
+  switch (refusal) {
+    case PrintRefusal::NotAccepting:
+      return "the printer accepts no jobs now";
+    case PrintRefusal::NoSuchPrinter:
+      return "the print service has no such printer";
+    case PrintRefusal::NotAllowed:
+      return "the print service does not let you print there";
+    case PrintRefusal::NotRunning:
+      return "no print service is running";
+    case PrintRefusal::Other:
+      break;
+  }
+  return "the print service did not take the job";
+}
+
+// A refused step: what failed and why, then the print service's own words.
+std::string RefusalText(const std::string& step, const PrintQueueAnswer& answer) {
+  std::string text = step + ": " + RefusalClause(answer.Refusal) + ", so nothing was printed.";
+  if (!answer.Reason.empty()) text += "\nThe print service said: " + answer.Reason;
+  return text;
+}
+
+// The queue's answer to a job handed to it, told once it comes.
+void TellQueueAnswer(const std::string& printer, const PrintQueueAnswer& answer,
+                     const std::function<void(const std::string&)>& serviceSilent) {
+  using Outcome = PrintQueueAnswer::Outcome;
+  switch (answer.Result) {
+    case Outcome::Queued:
+      return;
+    case Outcome::Waiting:
+      ShowNotice("The printer " + printer + " is paused: the report waits in its queue and prints once the "
+                 "printer is resumed.",
+                 mb::kOk | mb::kIconInformation, "Orvale");
+      return;
+    case Outcome::NotStarted:
+      ShowError(RefusalText("Cannot start print job on " + printer, answer));
+      return;
+    case Outcome::Incomplete:
+      ShowError(RefusalText("Print job incomplete", answer));
+      return;
+    case Outcome::NoAnswer: {
+      const std::string consequence = "the report was not printed on " + printer;
+      if (serviceSilent) {
+        serviceSilent(consequence);
+      } else {
+        TellServiceSilent(consequence);
+      }
+      return;
+    }
+  }
 }
 
 std::unique_ptr<ReportOutput> OpenOutput(const ReportPrintJob& job) {
@@ -44,21 +98,24 @@ std::unique_ptr<ReportOutput> OpenOutput(const ReportPrintJob& job) {
     return MakePdfOutput(job.OutputFile, job.PageLayout.value_or(DefaultFileLayout()),
                          job.Resolution);
   }
-  const PrinterList& printers = CurrentPrinterList();
   // No name: the system has no default printer to give a job without a dialog. Say why,
   // rather than name an empty printer, and where the report can still go.
   if (job.PrinterName.empty()) {
-    ShowError(printers.Names().empty()
+    ShowError(job.Printers.Printers.empty()
                   ? "No printer is installed. File > Print can print the report to a PDF file."
                   : "No default printer is set. File > Print can choose a printer or print the "
                     "report to a PDF file.");
     return nullptr;
   }
-  if (!printers.Has(job.PrinterName)) {
+  const PrinterDescription* printer = job.Printers.Find(job.PrinterName);
+  if (printer == nullptr) {
     ShowError("Cannot open printer: " + job.PrinterName);
     return nullptr;
   }
-  return MakePrinterOutput(job.PrinterName, job.PageLayout);
+  return MakePrinterOutput(*printer, job.PageLayout,
+                           [name = job.PrinterName, silent = job.ServiceSilent](const PrintQueueAnswer& answer) {
+                             TellQueueAnswer(name, answer, silent);
+                           });
 }
 
 }  // namespace
@@ -96,6 +153,13 @@ void PrintReportOn(clsDocument& doc, ReportOutput& output, std::int32_t Copies,
     output.Abort();
     ShowFailedStep("Print job incomplete", output);
   }
+}
+
+void TellServiceSilent(const std::string& consequence) { ShowError(NoAnswerText(consequence)); }
+
+bool OfferPdfInstead(const std::string& consequence) {
+  return ShowMessage(NoAnswerText(consequence) + "\n\nPrint the report to a PDF file instead?",
+                     mb::kYesNo | mb::kIconExclamation, "Orvale") == idbutton::kYes;
 }
 
 void PrintReport(clsDocument& doc, const ReportPrintJob& job) {

@@ -41,6 +41,14 @@ bool operator==(const FileIdentity& a, const FileIdentity& b) {
          SameTime(a.Modified, b.Modified) && SameTime(a.Changed, b.Changed);
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool NameHolds(const std::filesystem::path& name, int fd) {
+  struct stat open {};
+  struct stat named {};
+  return ::fstat(fd, &open) == 0 && ::lstat(name.c_str(), &named) == 0 && SameFile(open, named);
+}
+
 timespec RealTimeNow() {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);

@@ -37,4 +37,9 @@ struct FileIdentity {
 // CLOCK_REALTIME now, the clock file times are taken from.
 timespec RealTimeNow();
 
+// Whether `a` and `b` are the same file (device and inode).
+bool SameFile(const struct stat& a, const struct stat& b);
+// Whether the name `name`, not followed through a link, still holds the file open as `fd`.
+bool NameHolds(const std::filesystem::path& name, int fd);
+
 }  // namespace orvale

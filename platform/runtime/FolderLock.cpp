@@ -267,6 +267,24 @@ FolderLock::~FolderLock() {
 
 std::uint64_t FolderLock::WaitsSoFar() { return waitsSoFar.load(); }
 
+bool FolderLock::LockFile(int fd, Mode mode, bool wait) {
+  const int operation = mode == Mode::Exclusive ? LOCK_EX : LOCK_SH;
+  while (::flock(fd, operation | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return false;
+    const Clock::time_point now = Clock::now();
+    const Clock::time_point giveUp = mode == Mode::Exclusive ? ScopedLockWaitBound::GiveUpAt(now)
+                                     : wait                  ? now + kLongestReaderWait
+                                                             : now;
+    if (giveUp <= now) {
+      errno = ENOLCK;
+      return false;
+    }
+    return WaitInQueue(fd, operation, giveUp);
+  }
+  return true;
+}
+
 ScopedLockWaitBound::ScopedLockWaitBound(std::chrono::milliseconds longest)
     : longest_(longest), outer_(innermostBound) {
   innermostBound = this;

@@ -48,6 +48,17 @@ class FolderLock {
   // tests that count a batch's waits.
   static std::uint64_t WaitsSoFar();
 
+  // The lock of one open file `fd`, on the file itself: the writer of a file written in its
+  // place holds it exclusive while it copies the new text over the old, and readers hold
+  // it shared while they read it (FileReplacement.h). Exclusive waits for it as a writer
+  // waits for a folder's lock, within the thread's bound; shared only tries it, or, with
+  // `wait`, waits kLongestReaderWait at most. Let go when `fd` is closed. False with errno
+  // set: ENOLCK when another held it, anything else where the file system keeps no locks.
+  static bool LockFile(int fd, Mode mode, bool wait);
+  // How long a reader waits for a file's lock that is held without a write in place to
+  // show for it: only the end of one, but for another program's lock on the file.
+  static constexpr std::chrono::milliseconds kLongestReaderWait{1000};
+
  private:
   // Takes the lock on `fd`: at once when it is free; otherwise a reader goes without it
   // and a writer waits within its bound. False with errno set (ENOLCK when another held it).

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "platform/runtime/FolderLock.h"
+#include "platform/runtime/KilledWriters.h"
 #include "platform/runtime/ReadableFile.h"
-#include "platform/runtime/TemporaryFiles.h"
 #include "platform/runtime/TextOutput.h"
 
 namespace orvale {
@@ -53,6 +53,13 @@ bool ReadWholeFile(const std::filesystem::path& given, std::string& text, RunErr
   // Under the writers' lock of the folder of the file the links name, when it can be had:
   // reading never fails for want of it.
   const std::optional<std::filesystem::path> file = WriteTargetOf(given, failure);
+  if (file) {
+    // A write in place cut short is put in place when the folder's lock is free; else its
+    // whole new text is read in the file's place (ReadableFile.h).
+    const ScopedLockWaitBound onlyTry(std::chrono::milliseconds{0});
+    RunError ignored;
+    FinishWriteInPlace(*file, ignored);
+  }
   const FolderLock lock(file ? file->parent_path() : given.parent_path(), FolderLock::Mode::Shared);
   const bool done = ReadLocked(given, text, failure, read);
   if (error != nullptr && !done) *error = failure;
@@ -78,7 +85,7 @@ bool UpdateFileLocked(const std::filesystem::path& given,
     failure = RunError::FromErrno(errno, given);
     return fail();
   }
-  RemoveLeftTemporaryFiles(*file);
+  ClearWhatKilledWritersLeft(*file);
   for (int reading = 1;; ++reading) {
     std::string before;
     FileIdentity read;

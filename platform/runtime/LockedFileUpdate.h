@@ -3,11 +3,13 @@
 // private profile files). The change happens under an exclusive advisory lock on the
 // file's folder (FolderLock.h), on the file as it is now, and the result is written by
 // the atomic writer (TextOutput.h), so no writer loses another's values and a failure
-// leaves the old file whole; readers take the lock shared when it is free, so a file
-// written in its place is not read half written, but never wait for it. Writers of other
-// files in the same folder wait their turn too. Each update clears the temporary files
-// that writers of its file left when they were killed (TemporaryFiles.h). A file reached through a symbolic link is the file the link names, in that file's
-// folder; the link stays.
+// leaves the old file whole; readers take the lock shared when it is free, but never wait
+// for it, and read a file written in its place whole (ReadableFile.h). Writers of other
+// files in the same folder wait their turn too. Each update first clears what writers of
+// its file left when they were killed, and puts in place the whole new text of a write in
+// place they cut short (KilledWriters.h); so does a read, when it finds one and the
+// folder's lock is free. A file reached through a symbolic link is the file the link
+// names, in that file's folder; the link stays.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

@@ -114,30 +114,57 @@ bool MayFollowLink(const std::filesystem::path& link, const struct stat& linkSta
 }
 
 std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& path, RunError& error) {
-  std::filesystem::path file = path;
-  for (int followed = 0;; ++followed) {
+  // The parts still to walk, the next last. A link's text takes its place.
+  std::vector<std::filesystem::path> ahead;
+  const auto walkAhead = [&ahead](const std::filesystem::path& parts) {
+    const std::filesystem::path relative = parts.relative_path();
+    std::vector<std::filesystem::path> these(relative.begin(), relative.end());
+    ahead.insert(ahead.end(), these.rbegin(), these.rend());
+  };
+  walkAhead(path);
+  std::filesystem::path reached = path.is_absolute() ? path.root_path() : std::filesystem::path();
+  // Once a part is missing or cannot be looked at, the rest is left as it stands to whoever
+  // opens it, which reports it as the system does.
+  bool lookingAtParts = true;
+  for (int followed = 0; !ahead.empty();) {
+    const std::filesystem::path part = std::move(ahead.back());
+    ahead.pop_back();
+    if (part.empty() || part == ".") continue;
+    if (part == ".." && lookingAtParts) {
+      // No link is left in what was reached: its parent is the one the system goes to.
+      if (reached.empty() || reached.filename() == "..") {
+        reached /= part;
+      } else if (reached.has_relative_path()) {
+        reached = reached.parent_path();
+      }
+      continue;
+    }
+    const std::filesystem::path next = reached / part;
     struct stat st {};
-    // Anything but a link ends the chain; a name that is missing or cannot be reached is
-    // left to whoever opens it, which reports it.
-    if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return file;
-    if (!MayFollowLink(file, st)) {
+    if (lookingAtParts && ::lstat(next.c_str(), &st) != 0) lookingAtParts = false;
+    if (!lookingAtParts || !S_ISLNK(st.st_mode)) {
+      reached = next;
+      continue;
+    }
+    if (!MayFollowLink(next, st)) {
       error = RunError::FromErrno(EACCES, path);
-      error.Description += ": the symbolic link " + file.string() +
+      error.Description += ": the symbolic link " + next.string() +
                            " belongs to another user, in a folder other users may write; it is not followed";
       errno = EACCES;
       return std::nullopt;
     }
     std::error_code ec;
-    const std::filesystem::path next = std::filesystem::read_symlink(file, ec);
-    if (ec || followed == kMostLinksFollowed) {
+    const std::filesystem::path text = std::filesystem::read_symlink(next, ec);
+    if (ec || followed++ == kMostLinksFollowed) {
       const int reason = ec ? ec.value() : ELOOP;
       error = RunError::FromErrno(reason, path);
       errno = reason;
       return std::nullopt;
     }
-    // Not normalised: ".." after a linked folder must go where the system takes it.
-    file = next.is_absolute() ? next : file.parent_path() / next;
+    if (text.is_absolute()) reached = text.root_path();
+    walkAhead(text);
   }
+  return reached;
 }
 
 bool SafeFromOtherUsers(const std::filesystem::path& path, std::string& why) {

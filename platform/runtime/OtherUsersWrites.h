@@ -23,11 +23,12 @@ bool OtherUsersMayWrite(const struct stat& st);
 // a link of this process's user or of root.
 bool MayFollowLink(const std::filesystem::path& link, const struct stat& linkStatus);
 
-// The file `path` names: `path` itself, or, when it is a symbolic link, the file at the
-// end of its chain of links (relative ones read from the link's folder), which need not
-// exist. Nullopt, with errno and `error` set, for a loop or a chain longer than the system
-// itself follows (ELOOP), and for a link that MayFollowLink refuses (EACCES, "Permission
-// denied", saying why). Links in the folders above are the system's to follow.
+// The file `path` names, with every symbolic link on its way followed, the folders'
+// as much as the file's own (relative ones read from the link's folder): the file need not
+// exist. Nullopt, with errno and `error` set, for a loop or more links than the system
+// itself follows (ELOOP), and for a link that MayFollowLink refuses, wherever it lies on
+// the path (EACCES, "Permission denied", saying why). Past a part that is missing or
+// cannot be looked at, the rest is left as it stands, for whoever opens it.
 std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& path, RunError& error);
 
 // Whether no other user may change `path`, the file it names when it is a link, or any

@@ -1,6 +1,8 @@
 #include "platform/runtime/ReadableFile.h"
 
+#include "platform/runtime/FolderLock.h"
 #include "platform/runtime/OtherUsersWrites.h"
+#include "platform/runtime/TemporaryFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,6 +32,45 @@ std::optional<ReadableFile> Refuse(int reason, const std::filesystem::path& path
   }
   errno = reason;
   return std::nullopt;
+}
+
+// The whole new text of the file `st`, named `named`, that a write in place keeps beside
+// it (FileReplacement.h), open for reading, with its status in `st`; -1 when there is
+// none, or none this reader may take for the file: only this user's or root's, or any in
+// a folder no other user may write.
+int OpenWholeCopy(const std::filesystem::path& named, struct stat& st) {
+  const std::filesystem::path whole = WholeCopyName(named, st.st_ino);
+  const int fd = ::open(whole.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat copy {};
+  struct stat folder {};
+  const std::filesystem::path where = named.has_parent_path() ? named.parent_path() : ".";
+  if (::fstat(fd, &copy) != 0 || !S_ISREG(copy.st_mode) || copy.st_dev != st.st_dev ||
+      (copy.st_uid != ::geteuid() && copy.st_uid != 0 &&
+       (::stat(where.c_str(), &folder) != 0 || OtherUsersMayWrite(folder)))) {
+    ::close(fd);
+    return -1;
+  }
+  st = copy;
+  return fd;
+}
+
+// What to read for the file open as `fd` (`st`, named `named`): the file itself, read
+// under its lock, shared, so that no write in place copies over it meanwhile; or, while a
+// write in place waits beside it whole (its writer at work, or killed), that whole text.
+// A lock held without one is the end of a write in place, or another program's lock: it
+// is waited for within a bound, and then the file is read as it is.
+int TextToRead(int fd, struct stat& st, const std::filesystem::path& named) {
+  const auto whole = [&](int fallback) {
+    const int copy = OpenWholeCopy(named, st);
+    if (copy < 0) return fallback;
+    ::close(fd);
+    return copy;
+  };
+  if (FolderLock::LockFile(fd, FolderLock::Mode::Shared, false) || errno != ENOLCK) return whole(fd);
+  if (const int copy = whole(-1); copy >= 0) return copy;
+  FolderLock::LockFile(fd, FolderLock::Mode::Shared, true);
+  return whole(fd);
 }
 
 }  // namespace
@@ -69,6 +110,7 @@ std::optional<ReadableFile> ReadableFile::Open(const std::filesystem::path& path
     if (fd >= 0) ::close(fd);
     return Refuse(reason, path, error);
   }
+  fd = TextToRead(fd, st, *named);
   return ReadableFile(fd, FileIdentity::FromStat(st), path);
 }
 

@@ -2,9 +2,13 @@
 // Opening a file to read it: the one opener behind every file the program, its plug-in
 // and the card libraries read (documents, pictures, reference files, settings, profiles).
 // Only a regular file, or a link to one, is opened (but no link of another user in a folder
-// other users may write, OtherUsersWrites.h), and neither opening nor reading ever waits: a FIFO, a device or a socket named where a file is expected is refused at once,
-// as a folder is, without blocking the caller or waking the device, and a read that
-// would wait (a pseudo-file such as /proc/kmsg) fails with EAGAIN, a file error.
+// other users may write, anywhere on the path, OtherUsersWrites.h), and neither opening
+// nor reading ever waits: a FIFO, a device or a socket named where a file is expected is
+// refused at once, as a folder is, without blocking the caller or waking the device, and a
+// read that would wait (a pseudo-file such as /proc/kmsg) fails with EAGAIN, a file error.
+// A file being written in its place (FileReplacement.h) is never read half written: while
+// its whole new text waits beside it, that text is read in its place (its identity is
+// then the copy's), and otherwise the file is read under its own lock, shared.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,10 @@
 #include "platform/runtime/RunError.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <climits>
+#include <string>
 
 namespace orvale {
 
@@ -45,6 +49,27 @@ std::string RunError::StandardDescription(int number) {
   }
 }
 
+namespace {
+
+// Why the system refuses `path` as too long: its name, or the whole path.
+std::string TooLongWhy(const std::filesystem::path& path) {
+  const std::size_t name = path.filename().string().size();
+  const std::filesystem::path folder = path.parent_path();
+  const long longestName = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  const std::size_t longest = longestName > 0 ? static_cast<std::size_t>(longestName) : NAME_MAX;
+  if (name > longest) {
+    return " (its name has " + std::to_string(name) + " bytes; the file system takes " + std::to_string(longest) +
+           " at most)";
+  }
+  if (path.string().size() >= PATH_MAX) {
+    return " (the path has " + std::to_string(path.string().size()) + " bytes; the system takes " +
+           std::to_string(PATH_MAX - 1) + " at most)";
+  }
+  return {};
+}
+
+}  // namespace
+
 RunError RunError::FromNumber(int number) { return RunError{number, StandardDescription(number)}; }
 
 RunError RunError::FromErrno(int errnoValue, const std::filesystem::path& path) {
@@ -69,6 +94,7 @@ RunError RunError::FromErrno(int errnoValue, const std::filesystem::path& path) 
   }
   RunError e = FromNumber(number);
   if (!path.empty()) e.Description += ": " + path.string();
+  if (errnoValue == ENAMETOOLONG) e.Description += TooLongWhy(path);
   // A lock another program keeps (FolderLock) is no fault of the file's: say so.
   if (errnoValue == ENOLCK) {
     e.Description += path.empty() ? ": locked by another program" : " is locked by another program";

@@ -1,6 +1,7 @@
 #include "platform/runtime/TextOutput.h"
 
 #include "platform/runtime/FileReplacement.h"
+#include "platform/runtime/KilledWriters.h"
 #include "platform/runtime/OtherUsersWrites.h"
 #include "platform/runtime/TemporaryFiles.h"
 
@@ -65,8 +66,16 @@ std::optional<std::filesystem::path> AtomicFileWriter::FileToReplace(const std::
     return std::nullopt;
   }
   std::optional<std::filesystem::path> file = WriteTargetOf(target, error);
-  // Refused before anything is written: a folder, a device, a file the user may not write.
-  if (file && !MayWriteFile(*file, target, error)) return std::nullopt;
+  if (!file) return std::nullopt;
+  // Refused before anything is written: a folder, a device, a file the user may not write,
+  // a name longer than the file system takes.
+  if (file->filename().string().size() > LongestNameIn(file->parent_path())) {
+    error = RunError::FromErrno(ENAMETOOLONG, *file == target ? target : *file);
+    return std::nullopt;
+  }
+  if (!MayWriteFile(*file, target, error)) return std::nullopt;
+  // What writers of the file killed at work left goes first (KilledWriters.h).
+  ClearWhatKilledWritersLeft(*file);
   return file;
 }
 
@@ -82,6 +91,7 @@ std::unique_ptr<AtomicFileWriter> AtomicFileWriter::Open(const std::filesystem::
     return nullptr;
   }
   ::fchmod(fd, ModeForTemporaryFile(*file));
+  ReachWriteStep(WriteStep::TemporaryMade, *file);
   return std::unique_ptr<AtomicFileWriter>(new AtomicFileWriter(fd, temp, target, *file));
 }
 
@@ -178,6 +188,7 @@ ReplaceOutcome AtomicFileWriter::CommitOn(const ReplaceTerms& terms, RunError& e
     Discard();
     return ReplaceOutcome::Failed;
   }
+  ReachWriteStep(WriteStep::TemporaryWritten, file_);
   if (!Sync(error)) return ReplaceOutcome::Failed;
   // The file is put in place through a descriptor of its own; the close, which reports
   // what a network file system could not write, comes first.
@@ -210,6 +221,10 @@ AtomicWriteFailure::~AtomicWriteFailure() {
   gCommitBudget.store(-1);
   InPlaceReservationBudget().store(-1);
 }
+
+WriteStepWatch::WriteStepWatch(WriteStepHook watch) : watch_(std::move(watch)) { WriteStepHookInUse().store(&watch_); }
+
+WriteStepWatch::~WriteStepWatch() { WriteStepHookInUse().store(nullptr); }
 
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                          RunError& error) {

@@ -37,21 +37,22 @@ class StringTextOutput final : public TextOutput {
   std::string text_;
 };
 
-// The file a write to `target` replaces: `target` itself, or, when it is a symbolic link,
-// the file at the end of its chain of links (relative ones read from the link's folder),
-// which need not exist yet. Nullopt and `error` set (ELOOP) for a loop or a chain longer
-// than the system itself follows, and ("Permission denied") for a link of another user in
-// a folder other users may write, which is never followed (OtherUsersWrites.h).
+// The file a write to `target` replaces: `target` itself, with every symbolic link on its
+// way followed (relative ones read from the link's folder); the file need not exist yet.
+// Nullopt and `error` set (ELOOP) for a loop or more links than the system itself follows,
+// and ("Permission denied") for a link of another user in a folder other users may write,
+// anywhere on the path, which is never followed (OtherUsersWrites.h).
 std::optional<std::filesystem::path> WriteTargetOf(const std::filesystem::path& target,
                                                    RunError& error);
 
 // A file written through a temporary file that takes the target's place at Commit():
 // exchanged with it, or copied into it where a rename would lose something (hard links, an
-// owner the writer cannot give); see FileReplacement.h. A file the user may not write is
-// refused by Open. Destroying the writer without a successful Commit() removes the
-// temporary file and leaves the target as it was. A target that is a symbolic link stays
-// one: the file it names is the one written (WriteTargetOf), through a temporary file in
-// that file's folder.
+// owner the writer cannot give); see FileReplacement.h. A file the user may not write, or
+// whose name is longer than its file system takes, is refused by Open, which first clears
+// what killed writers of the file left beside it (KilledWriters.h). Destroying the writer
+// without a successful Commit() removes the temporary file and leaves the target as it
+// was. A target that is a symbolic link stays one: the file it names is the one written
+// (WriteTargetOf), through a temporary file in that file's folder.
 class AtomicFileWriter final : public TextOutput {
  public:
   static std::unique_ptr<AtomicFileWriter> Open(const std::filesystem::path& target,
@@ -129,6 +130,20 @@ class AtomicWriteFailure {
   ~AtomicWriteFailure();  // writes and commits work again
   AtomicWriteFailure(const AtomicWriteFailure&) = delete;
   AtomicWriteFailure& operator=(const AtomicWriteFailure&) = delete;
+};
+
+// For tests: while one lives, `watch` runs at each step of every write in the process
+// (WriteStep, FileReplacement.h), where a test acts as another program may, or kills the
+// writer.
+class WriteStepWatch {
+ public:
+  explicit WriteStepWatch(WriteStepHook watch);
+  ~WriteStepWatch();
+  WriteStepWatch(const WriteStepWatch&) = delete;
+  WriteStepWatch& operator=(const WriteStepWatch&) = delete;
+
+ private:
+  WriteStepHook watch_;
 };
 
 }  // namespace orvale

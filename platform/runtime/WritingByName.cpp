@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/runtime/FileIdentity.h"
 #include "platform/runtime/FileReplacement.h"
 #include "platform/runtime/OtherUsersWrites.h"
+#include "platform/runtime/TemporaryFiles.h"
 #include "platform/runtime/TextOutput.h"
 
 namespace orvale {
@@ -37,14 +39,13 @@ std::unique_ptr<AtomicFileWriter> AtomicFileWriter::OpenForWritingByName(const s
   const std::optional<std::filesystem::path> file = FileToReplace(target, error);
   if (!file) return nullptr;
   std::filesystem::path folderName;
-  if (!MakeTemporaryFolder(*file, folderName)) {
+  const int folder = MakeTemporaryFolder(*file, folderName);
+  if (folder < 0 && folderName.empty()) {
     error = RunError::FromErrno(errno == ENOENT ? ENOTDIR : errno, target);
     return nullptr;
   }
-  const int folder = ::open(folderName.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (folder < 0 && errno != ELOOP && errno != ENOTDIR && errno != ENOENT) {  // out of descriptors
     error = RunError::FromErrno(errno, target);
-    ::rmdir(folderName.c_str());
     return nullptr;
   }
   struct stat st {};
@@ -77,6 +78,7 @@ std::unique_ptr<AtomicFileWriter> AtomicFileWriter::OpenForWritingByName(const s
   }
   writer->temp_ = std::move(name);
   ::fchmod(writer->fd_, ModeForTemporaryFile(*file));
+  ReachWriteStep(WriteStep::TemporaryMade, *file);
   return writer;
 }
 
@@ -85,12 +87,7 @@ void AtomicFileWriter::RemoveOwnFolder() {
   // Only while its name still holds it: another user who may write the file's folder may
   // have moved it and put something else there. (Should they swap it in between, rmdir
   // removes nothing but an empty folder.)
-  struct stat own {};
-  struct stat named {};
-  if (::fstat(folder_, &own) == 0 && ::lstat(folderName_.c_str(), &named) == 0 && own.st_dev == named.st_dev &&
-      own.st_ino == named.st_ino) {
-    ::rmdir(folderName_.c_str());
-  }
+  if (NameHolds(folderName_, folder_)) ::rmdir(folderName_.c_str());
   ::close(folder_);
   folder_ = -1;
 }

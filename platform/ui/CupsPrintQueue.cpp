@@ -1,101 +1,168 @@
-// The system's print queues through libcups, on its default connection to the server that
-// libcups is set to use (CUPS_SERVER, the user's client.conf, or cupsSetServer).
+// The system's print queues through the print service (CUPS), each job on a connection
+// of the program's own: printed, released, and its printer asked whether it is paused.
 #include <cups/cups.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <string>
 
+#include "platform/ui/CupsConnection.h"
+#include "platform/ui/CupsSavedChoices.h"
 #include "platform/ui/PrintQueue.h"
 
 namespace orvale {
 
 namespace {
 
-// The queue's name and its instance, of "name" or "name/instance".
-struct QueueName {
-  std::string Name;
-  std::string Instance;
-};
+using Outcome = PrintQueueAnswer::Outcome;
 
-QueueName SplitQueueName(const std::string& printer) {
-  const std::size_t slash = printer.find('/');
-  if (slash == std::string::npos) return {printer, {}};
-  return {printer.substr(0, slash), printer.substr(slash + 1)};
-}
-
-// The last request's refusal, as the server or libcups put it.
-PrintQueueAnswer Refused() {
-  const char* reason = cupsLastErrorString();
-  return {0, reason != nullptr && *reason != '\0' ? reason : "The print queue gave no reason."};
-}
-
-// The options a job carries: the user's saved options of the queue or its instance (what
-// lpoptions keeps), then the job's own.
-class JobOptions {
- public:
-  JobOptions(const QueueName& queue, const PrintJobOptions& options) {
-    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.Name.c_str(),
-                                             queue.Instance.empty() ? nullptr : queue.Instance.c_str())) {
-      for (int i = 0; i < dest->num_options; ++i) Add(dest->options[i].name, dest->options[i].value);
-      cupsFreeDests(1, dest);
-    }
-    Add("copies", std::to_string(std::max(1, options.Copies)));
-    if (!options.Media.empty()) Add("media", options.Media);
+PrintRefusal RefusalOf(ipp_status_t status) {
+  switch (status) {
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+      return PrintRefusal::NotAccepting;
+    case IPP_STATUS_ERROR_NOT_FOUND:
+      return PrintRefusal::NoSuchPrinter;
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+      return PrintRefusal::NotAllowed;
+    default:
+      return PrintRefusal::Other;
   }
-  ~JobOptions() { cupsFreeOptions(count_, options_); }
-  JobOptions(const JobOptions&) = delete;
-  JobOptions& operator=(const JobOptions&) = delete;
+}
 
-  int Count() const { return count_; }
-  cups_option_t* Options() const { return options_; }
+PrintQueueAnswer Refused(Outcome outcome, const IppAnswer& answer) {
+  PrintQueueAnswer refused;
+  refused.Result = answer.Silent ? Outcome::NoAnswer : outcome;
+  refused.Refusal = RefusalOf(answer.Status);
+  if (!answer.Silent) refused.Reason = answer.Message.empty() ? ippErrorString(answer.Status) : answer.Message;
+  return refused;
+}
+
+// The queue's name, of "name" or "name/instance".
+std::string QueueOf(const std::string& printer) { return printer.substr(0, printer.find('/')); }
+
+// One job, given to its queue whole in one request (Print-Job) and held there until the
+// program has the queue's answer, then released: a job whose request is cut (the program
+// killed, the service fallen silent half-way) is never made, and one that the service
+// takes after the program stopped waiting for it (a stopped cupsd resumed) stays held,
+// never printing after the user was told it did not.
+class CupsJob {
+ public:
+  CupsJob(const PrintServiceAddress& address, const PrintJob& job, const std::atomic<bool>& stop)
+      : service_(address), job_(job), queue_(QueueOf(job.Printer)), stop_(stop) {}
+
+  PrintQueueAnswer Submit() {
+    if (service_.NotRunning()) {
+      PrintQueueAnswer answer;
+      answer.Result = Outcome::NotStarted;
+      answer.Refusal = PrintRefusal::NotRunning;
+      return answer;
+    }
+    if (stop_) return {};
+    bool whole = false;
+    const IppAnswer printed = Print(whole);
+    if (!printed.Accepted()) return Refused(whole ? Outcome::NotStarted : Outcome::Incomplete, printed);
+    ipp_attribute_t* id = ippFindAttribute(printed.Response.get(), "job-id", IPP_TAG_INTEGER);
+    id_ = id != nullptr ? ippGetInteger(id, 0) : 0;
+    // Nobody waits for the answer any more: the user was told the job did not print, and
+    // so it does not.
+    if (stop_) {
+      Cancel();
+      return {};
+    }
+    if (held_) {
+      const IppAnswer released = OnJob(IPP_OP_RELEASE_JOB);
+      if (!released.Accepted()) {
+        if (!released.Silent) Cancel();
+        return Refused(Outcome::NotStarted, released);
+      }
+    }
+    PrintQueueAnswer answer;
+    answer.Result = PrinterPaused() ? Outcome::Waiting : Outcome::Queued;
+    answer.Job = id_;
+    return answer;
+  }
 
  private:
-  void Add(const std::string& name, const std::string& value) {
-    count_ = cupsAddOption(name.c_str(), value.c_str(), count_, &options_);
+  // Sends the job and its document; `whole` tells whether the document went out whole.
+  IppAnswer Print(bool& whole) {
+    ipp_t* request = service_.NewRequest(IPP_OP_PRINT_JOB, queue_);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, job_.Title.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
+    AddOptions(request);
+    const std::string resource = QueueResource(queue_);
+    const http_status_t started = service_.Open()
+                                      ? cupsSendRequest(service_.Http(), request, resource.c_str(), CUPS_LENGTH_VARIABLE)
+                                      : HTTP_STATUS_ERROR;
+    ippDelete(request);
+    whole = started == HTTP_STATUS_CONTINUE;
+    constexpr std::size_t kChunk = std::size_t{64} << 10;
+    const std::string& pdf = job_.Document;
+    for (std::size_t at = 0; whole && at < pdf.size(); at += kChunk) {
+      const std::size_t length = std::min(kChunk, pdf.size() - at);
+      // A broken request is answered, with its reason, below.
+      whole = cupsWriteRequestData(service_.Http(), pdf.data() + at, length) == HTTP_STATUS_CONTINUE;
+    }
+    return service_.Answer(resource);
   }
-  int count_ = 0;
-  cups_option_t* options_ = nullptr;
+
+  // The user's saved options of the queue or its instance (what lpoptions keeps), then the
+  // job's own; held, unless the user's options say when it is to print.
+  void AddOptions(ipp_t* request) {
+    SavedOptions options = ReadSavedPrinterChoices().For(job_.Printer);
+    options["copies"] = std::to_string(std::max(1, job_.Copies));
+    if (!job_.Media.empty()) options["media"] = job_.Media;
+    held_ = options.try_emplace("job-hold-until", "indefinite").second;
+    cups_option_t* list = nullptr;
+    int count = 0;
+    for (const auto& [name, value] : options) count = cupsAddOption(name.c_str(), value.c_str(), count, &list);
+    cupsEncodeOptions2(request, count, list, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(request, count, list, IPP_TAG_JOB);
+    cupsFreeOptions(count, list);
+  }
+
+  // A request on the job made.
+  IppAnswer OnJob(ipp_op_t operation) {
+    ipp_t* request = service_.NewRequest(operation, queue_);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id_);
+    return service_.Do(request, "/jobs/");
+  }
+
+  bool PrinterPaused() {
+    ipp_t* request = service_.NewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue_);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state");
+    const IppAnswer answer = service_.Do(request, QueueResource(queue_));
+    ipp_attribute_t* state =
+        answer.Accepted() ? ippFindAttribute(answer.Response.get(), "printer-state", IPP_TAG_ENUM) : nullptr;
+    return state != nullptr && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+  }
+
+  void Cancel() {
+    if (id_ > 0 && service_.Open()) OnJob(IPP_OP_CANCEL_JOB);
+  }
+
+  CupsConnection service_;
+  const PrintJob& job_;
+  std::string queue_;
+  const std::atomic<bool>& stop_;
+  bool held_ = false;
+  int id_ = 0;
 };
 
 class CupsPrintQueue final : public PrintQueue {
  public:
-  PrintQueueAnswer CreateJob(const std::string& printer, const std::string& title,
-                             const PrintJobOptions& options) override {
-    const QueueName queue = SplitQueueName(printer);
-    const JobOptions jobOptions(queue, options);
-    const int job =
-        cupsCreateJob(CUPS_HTTP_DEFAULT, queue.Name.c_str(), title.c_str(), jobOptions.Count(), jobOptions.Options());
-    if (job <= 0) return Refused();
-    return {job, {}};
-  }
-
-  PrintQueueAnswer SendDocument(const std::string& printer, std::int32_t job, const std::string& title,
-                                std::string_view pdf) override {
-    const QueueName queue = SplitQueueName(printer);
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.Name.c_str(), job, title.c_str(), CUPS_FORMAT_PDF, 1) !=
-        HTTP_STATUS_CONTINUE) {
-      return Refused();
-    }
-    constexpr std::size_t kChunk = std::size_t{64} << 10;
-    for (std::size_t at = 0; at < pdf.size(); at += kChunk) {
-      const std::size_t length = std::min(kChunk, pdf.size() - at);
-      // A broken request is answered, with its reason, by the finish below.
-      if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.data() + at, length) != HTTP_STATUS_CONTINUE) break;
-    }
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.Name.c_str()) > IPP_STATUS_OK_CONFLICTING) return Refused();
-    return {job, {}};
-  }
-
-  void CancelJob(const std::string& printer, std::int32_t job) override {
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, SplitQueueName(printer).Name.c_str(), job, 0);
+  PrintSubmission Submission(PrintJob job) const override {
+    return [address = PrintServiceAddress::OfThisThread(), job = std::move(job)](const std::atomic<bool>& stop) {
+      return CupsJob(address, job, stop).Submit();
+    };
   }
 };
 
 }  // namespace
 
-PrintQueue& SystemPrintQueue() {
-  static CupsPrintQueue queue;
+const PrintQueue& SystemPrintQueue() {
+  static const CupsPrintQueue queue;
   return queue;
 }
 

@@ -54,9 +54,8 @@ PrintDialogAnswer ScriptedPrintDialogService::Show(const PrintDialogRequest& req
   PrintDialogAnswer& answer = entry.Answer;
   if (answer.Cancelled) return answer;
   if (!answer.PageLayout.isValid()) {
-    answer.PageLayout = request.PageLayout.value_or(
-        QPageLayout(QPageSize(QPageSize::Letter), request.Orientation,
-                    QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+    answer.PageLayout =
+        request.PageLayout.value_or(QuarterInchLayout(QPageSize(QPageSize::Letter), request.Orientation));
     answer.PageLayout.setOrientation(request.Orientation);
   }
   if (answer.Resolution <= 0) answer.Resolution = kScriptedResolution;

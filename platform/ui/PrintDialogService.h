@@ -1,7 +1,6 @@
 #pragma once
-// The program's print dialog. The program installs one that shows Qt's print dialog
-// over a printer kept for the run; tests install scripted answers, so that nothing
-// blocks a test.
+// The program's print dialog, over the printers the print service listed. The program
+// installs its own dialog; tests install scripted answers, so that nothing blocks a test.
 #include <QPageLayout>
 #include <cstdint>
 #include <deque>
@@ -10,9 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/PrinterList.h"
+
 namespace orvale {
 
 struct PrintDialogRequest {
+  // The printers to offer beside "Print to File (PDF)". When the print service did not
+  // answer there are none, and the dialog says why.
+  PrinterSet Printers;
+  bool ServiceAnswered = true;
   std::string PrinterName;  // the printer to preselect; empty: the system's default
   bool PrintToFile = false; // preselect "Print to File (PDF)" with OutputFile
   std::string OutputFile;
@@ -31,7 +36,7 @@ struct PrintDialogAnswer {
   std::string OutputFile;   // the PDF file's full path, when printing to a file
   std::int32_t Copies = 1;
   QPageLayout PageLayout;   // paper, margins and orientation as chosen
-  std::int32_t Resolution = 0;  // dots per inch of the chosen device
+  std::int32_t Resolution = 0;  // dots per inch of the chosen printer or file
 };
 
 class PrintDialogService {

@@ -1,51 +1,74 @@
 #pragma once
-// The system's print queues. A job is created on a queue, given its one document and so
-// completed, or cancelled; each step takes the queue's own answer, so that a job the queue
-// refuses (a queue set to reject jobs, a printer that was removed) is known as refused and
-// never taken for printed. The program uses the system's queues (CUPS); tests install a
-// queue of their own.
+// The system's print queues. A job is given to its queue with its one document, off the
+// window's thread, and takes the queue's own answer, so that a job the queue refuses (a
+// queue set to reject jobs, a printer that was removed) is known as refused and never
+// taken for printed, and a job that waits (its printer paused) is known to wait. The program uses the system's queues (CUPS); tests install a queue of their
+// own.
+#include <QObject>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <string_view>
 
 namespace orvale {
 
-// What a job asks of the queue beside its document. The orientation is the document's:
-// its pages are drawn turned.
-struct PrintJobOptions {
+// A job: its document, a PDF file's bytes, and what it asks of the queue beside it. The
+// orientation is the document's: its pages are drawn turned.
+struct PrintJob {
+  std::string Printer;      // "name", or "name/instance" for a queue's saved set of options
+  std::string Title;
   std::int32_t Copies = 1;  // of the document, not collated
   std::string Media;        // the paper's name ("Letter", "A4"); empty: the queue's own
+  std::string Document;
 };
 
-// A queue's answer: the job's number, or none and the queue's reason.
-struct PrintQueueAnswer {
-  std::int32_t Job = 0;
-  std::string Reason;
-  bool Accepted() const { return Job > 0; }
+// Why the print service refused a job.
+enum class PrintRefusal {
+  NotAccepting,  // the queue takes no jobs now
+  NoSuchPrinter,
+  NotAllowed,    // the user may not print there
+  NotRunning,    // no print service runs
+  Other,
 };
+
+// The print service's answer to a job.
+struct PrintQueueAnswer {
+  enum class Outcome {
+    Queued,      // the queue has the job
+    Waiting,     // the queue has it, and its printer is paused: the job waits
+    NotStarted,  // the job was refused: nothing was printed
+    Incomplete,  // the job's document did not go out whole: nothing was printed
+    NoAnswer,    // the print service did not answer: nothing was printed
+  };
+  Outcome Result = Outcome::NoAnswer;
+  std::int32_t Job = 0;
+  PrintRefusal Refusal = PrintRefusal::Other;
+  std::string Reason;  // the service's own words for a refusal
+};
+
+// One submission of a job, made off the window's thread: it owns what it reads. Should
+// `stop` be set before the job is complete, the job is cancelled.
+using PrintSubmission = std::function<PrintQueueAnswer(const std::atomic<bool>& stop)>;
 
 class PrintQueue {
  public:
   virtual ~PrintQueue() = default;
-  // Creates the job `title` on the queue `printer` ("name", or "name/instance" for a
-  // queue's saved set of options); it waits for its document.
-  virtual PrintQueueAnswer CreateJob(const std::string& printer, const std::string& title,
-                                     const PrintJobOptions& options) = 0;
-  // Gives the job its one document, a PDF file's bytes, which completes it: the answer
-  // names the job again, or gives the reason the queue refused the document.
-  virtual PrintQueueAnswer SendDocument(const std::string& printer, std::int32_t job, const std::string& title,
-                                        std::string_view pdf) = 0;
-  // Cancels a created job that will not get its document.
-  virtual void CancelJob(const std::string& printer, std::int32_t job) = 0;
+  // Made on the window's thread.
+  virtual PrintSubmission Submission(PrintJob job) const = 0;
 };
 
-// The system's queues, through libcups (the server that libcups is set to use).
-PrintQueue& SystemPrintQueue();
+// The system's queues, through the print service (the server libcups on the window's
+// thread is set to use).
+const PrintQueue& SystemPrintQueue();
 
 // Installs `queue` for the whole program (nullptr restores the system's). The caller
 // keeps ownership.
 void SetPrintQueue(PrintQueue* queue);
-PrintQueue& CurrentPrintQueue();
+const PrintQueue& CurrentPrintQueue();
+
+// Submits `job` off the window's thread and hands the service's answer to `answered` on
+// it (NoAnswer once its bound passed without one). The busy pointer shows meanwhile.
+void SubmitPrintJob(PrintJob job, std::function<void(const PrintQueueAnswer&)> answered);
 
 // Installs a queue for the lifetime of a scope and restores the previous one.
 class ScopedPrintQueue {

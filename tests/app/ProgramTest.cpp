@@ -48,13 +48,16 @@
 #include "platform/ui/FileDialogService.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PrintDialogService.h"
+#include "platform/ui/PrintServiceCall.h"
 #include "platform/ui/ScreenTwips.h"
 #include "samples/SampleMirror.h"
 #include "platform/runtime/FolderLock.h"
 #include "tests/support/HeldFolderLock.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/QuitRequest.h"
+#include "tests/support/RunEventsUntil.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
+#include "tests/support/SilentPrintServer.h"
 #include "tests/support/TempConfigHome.h"
 
 namespace orvale {
@@ -81,6 +84,13 @@ class ProgramTest : public ::testing::Test {
     argv.push_back(nullptr);
     return RunStartupWithInstalledServices(app, static_cast<int>(arguments.size()), argv.data(), plugins) ==
            StartOutcome::Running;
+  }
+
+  // File > Print, and the window's events until the print service has answered: the
+  // printers are looked up off the window's thread.
+  static void PrintAndAwaitTheService(frmMain& frame) {
+    frame.Action("mnuFilePrint")->trigger();
+    ASSERT_TRUE(testing::RunEventsUntil([] { return PrintServiceCallsRunning() == 0; }, 120000));
   }
 
   // The settings file as the next start will read it.
@@ -212,6 +222,25 @@ TEST_F(ProgramTest, ARelativePathIsOpenedAndRememberedAsAnAbsoluteOne) {
   EXPECT_TRUE(messages_.Messages().empty());
 }
 
+// A start by a user and one for automation, with the program's own services (its print
+// dialog among them), while the print service takes connections and never answers: the
+// window comes, and the print service was never asked.
+TEST_F(ProgramTest, StartingNeverAsksThePrintService) {
+  testing::SilentPrintServer silent;
+  if (!silent.Listening()) GTEST_SKIP() << "no socket can listen on the loopback interface here";
+  for (const bool embedding : {false, true}) {
+    SCOPED_TRACE(embedding ? "-Embedding" : "by a user");
+    ProgramServices services(DefaultSettingsFile());
+    // Nobody answers a box here: the user's messages stay scripted.
+    ScopedMessageService scripted(messages_);
+    AppState app;
+    ASSERT_TRUE(Start(app, embedding ? std::vector<std::string>{"-Embedding"} : std::vector<std::string>{}));
+    EXPECT_TRUE(app.FormMain->isVisible());
+    EXPECT_TRUE(messages_.Messages().empty());
+    EXPECT_EQ(silent.Connections(), 0);
+  }
+}
+
 TEST_F(ProgramTest, OnlyTheExactAutomationMarkerOpensNothing) {
   {
     AppState app;
@@ -331,7 +360,7 @@ TEST_F(ProgramTest, AnInterferogramIsMarkedTracedAnalysedSavedAndReopened) {
 
   // The test report, printed to a file: surface plot, aberrations and the logo.
   printDialogs_.QueueFile((work_ / "report.pdf").string());
-  frame.Action("mnuFilePrint")->trigger();
+  PrintAndAwaitTheService(frame);
   const PdfInfo report = ReadPdfInfo(work_ / "report.pdf");
   EXPECT_EQ(report.Pages, 1);
   EXPECT_EQ(report.Title, "Orvale - sample.jpg");
@@ -522,7 +551,7 @@ TEST_F(ProgramTest, AOnePaneInterferogramReportShowsThePictureWithItsOverlays) {
                                   QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
   toFile.Resolution = 300;
   printDialogs_.QueueAnswer(toFile);
-  app.FormMain->Action("mnuFilePrint")->trigger();
+  PrintAndAwaitTheService(*app.FormMain);
   const QImage page = RenderPdfPage(work_ / "picture.pdf", 300, false);
   ASSERT_EQ(page.size(), QSize(2550, 3300));
   EXPECT_TRUE(messages_.Messages().empty());
@@ -830,12 +859,17 @@ TEST_F(ProgramTest, ACloseInTheStartWaitsForTheSettingsLockOnceAndEndsTheStart) 
   fs::create_directories(folder);
   auto lock = std::make_unique<testing::HeldFolderLock>(folder);
   ASSERT_TRUE(lock->Held());
-  // Let go a moment after the close began to wait for it.
-  std::thread letGo([&lock] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Let go once the close has begun to wait for it, however long the start takes to get
+  // there on a busy machine (and at last in any case, so that a start that never waits
+  // fails the count below rather than hanging).
+  const std::uint64_t waitsBefore = FolderLock::WaitsSoFar();
+  std::thread letGo([&lock, waitsBefore] {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (FolderLock::WaitsSoFar() == waitsBefore && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     lock.reset();
   });
-  const std::uint64_t waitsBefore = FolderLock::WaitsSoFar();
   static constexpr EndDuringStart kClose{"Close", "ShowFrame", false};
   AppState app;
   StartOutcome outcome;

@@ -1,15 +1,18 @@
 #pragma once
 // A program run by a second user, for the tests of what other users may do to the files
 // and folders the program trusts: nobody (65534), through setpriv, when the tests run as
-// root. Tests that need another user skip with a message otherwise; a few may run the
-// program as this user instead, in a process of its own.
+// root, or, for the program's own code, a child process that became that user. Tests
+// that need another user skip with a message otherwise; a few may run the program as this
+// user instead, in a process of its own.
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,6 +99,19 @@ class OtherUserProcess {
 inline bool RunAsOtherUser(std::vector<std::string> argv) {
   OtherUserProcess process(std::move(argv), true);
   return process.Started() && process.Wait() == 0;
+}
+
+// Runs the program's own code as the other user: `work` in a child process that has become
+// that user as setpriv makes it (no other groups); its exit status is what `work` returns.
+// The child's id, -1 when it could not be started; waited for with waitpid.
+inline pid_t StartAsOtherUser(const std::function<int()>& work) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  if (::setgroups(0, nullptr) != 0 || ::setresgid(kOtherGroup, kOtherGroup, kOtherGroup) != 0 ||
+      ::setresuid(kOtherUser, kOtherUser, kOtherUser) != 0) {
+    ::_exit(125);
+  }
+  ::_exit(work());
 }
 
 }  // namespace orvale::testing

@@ -174,8 +174,18 @@ bool PrivateCupsd::Start(const std::vector<std::string>& queues) {
   return false;
 }
 
+void PrivateCupsd::Pause() {
+  if (pid_ > 0 && ::kill(pid_, SIGSTOP) == 0) paused_ = true;
+}
+
+void PrivateCupsd::Resume() {
+  if (pid_ > 0 && paused_) ::kill(pid_, SIGCONT);
+  paused_ = false;
+}
+
 void PrivateCupsd::Stop() {
   if (pid_ <= 0) return;
+  Resume();
   ::kill(pid_, SIGTERM);
   const auto deadline = std::chrono::steady_clock::now() + kStopBound;
   while (::waitpid(pid_, nullptr, WNOHANG) == 0) {
@@ -208,6 +218,8 @@ bool PrivateCupsd::SetAccepting(const std::string& queue, bool accepting) {
 bool PrivateCupsd::SetEnabled(const std::string& queue, bool enabled) {
   return AskOfQueue(enabled ? IPP_OP_RESUME_PRINTER : IPP_OP_PAUSE_PRINTER, queue);
 }
+
+bool PrivateCupsd::Remove(const std::string& queue) { return AskOfQueue(IPP_OP_CUPS_DELETE_PRINTER, queue); }
 
 std::vector<std::map<std::string, std::string>> PrivateCupsd::Jobs(const std::string& queue) {
   cups_job_t* list = nullptr;

@@ -28,6 +28,12 @@ class PrivateCupsd {
   bool SetAccepting(const std::string& queue, bool accepting);
   // Lets the queue's printer print, or stops it, its jobs waiting (cupsenable, cupsdisable).
   bool SetEnabled(const std::string& queue, bool enabled);
+  // Takes the queue away (lpadmin -x).
+  bool Remove(const std::string& queue);
+  // Stops the server (SIGSTOP): it keeps taking connections, in the kernel, and answers
+  // none until it is resumed (SIGCONT).
+  void Pause();
+  void Resume();
 
   // The queue's jobs, done or not, oldest first: each its attributes by name, as text
   // ("job-name", "copies", "document-format", "job-id", ...).
@@ -42,6 +48,7 @@ class PrivateCupsd {
   std::filesystem::path root_;
   int port_ = 0;
   pid_t pid_ = -1;
+  bool paused_ = false;
   std::string problem_;
 };
 

@@ -54,6 +54,7 @@
 #include "platform/ui/MessageService.h"
 #include "tests/app/analysis/TraceTestSupport.h"
 #include "tests/support/RunEventsUntil.h"
+#include "tests/support/SilentPrintServer.h"
 #include "tests/support/TempConfigHome.h"
 
 namespace orvale {
@@ -847,6 +848,33 @@ TEST_F(AutomationBusTest, TheHundredAndFirstLoadIsRefusedAndSaysWhy) {
 uint OwnerPid(QDBusConnection& connection) {
   const QDBusReply<uint> pid = connection.interface()->servicePid(kService);
   return pid.isValid() ? pid.value() : 0;
+}
+
+// The program started for automation while the print service takes connections and never
+// answers: it serves the bus and answers Load, never asking the print service.
+TEST_F(AutomationBusTest, AStartForAutomationNeverAsksThePrintService) {
+  testing::SilentPrintServer silent;
+  if (!silent.Listening()) GTEST_SKIP() << "no socket can listen on the loopback interface here";
+  const std::string picture = Interferogram("hanging-print.bmp", Waves(1.0));
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("CUPS_SERVER"), QString::fromStdString(silent.Address()));
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(ORVALE_PROGRAM), {QStringLiteral("-Embedding")});
+  ASSERT_TRUE(program.waitForStarted(kCallTimeoutMs));
+  Client client;
+  // Only once it owns the name: a call before would have the bus start another copy.
+  QDeadlineTimer deadline(kCallTimeoutMs);
+  while (OwnerPid(client.Connection()) != static_cast<uint>(program.processId()) &&
+         program.state() == QProcess::Running && !deadline.hasExpired())
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(OwnerPid(client.Connection()), static_cast<uint>(program.processId())) << "the program did not serve the bus";
+  const QString path = client.Create();
+  ASSERT_FALSE(path.isEmpty());
+  EXPECT_TRUE(True(client.Doc(path, "Load", {QString::fromStdString(picture)})));
+  EXPECT_EQ(silent.Connections(), 0);
+  program.terminate();
+  EXPECT_TRUE(program.waitForFinished(kCallTimeoutMs));
 }
 
 TEST_F(AutomationBusTest, TheFirstCallStartsTheProgramAndASecondCopyRunsWithoutAutomation) {

@@ -325,6 +325,37 @@ TEST_F(OpenFilesTest, AnotherUsersLinkNeverOpensRootsPrivatePicture) {
                              " belongs to another user, in a folder other users may write; it is not followed"});
 }
 
+// Another user links a folder every user may write to root's private folder: root's
+// open of a document under their link opens nothing, saying why, and a save under it
+// writes neither file into root's folder.
+TEST_F(OpenFilesTest, AFolderLinkAnotherUserPutOnThePathReachesNothingOfRoots) {
+  if (!testing::CanActAsOtherUser()) GTEST_SKIP() << testing::kNeedsAnotherUser;
+  ::chmod(dir_.c_str(), 0755);
+  const std::filesystem::path secret = Path("private");
+  std::filesystem::create_directories(secret);
+  ::chmod(secret.c_str(), 0700);
+  DocumentFile("secret.ovd", true);
+  std::filesystem::rename(Path("secret.ovd"), secret / "secret.ovd");
+  std::filesystem::rename(Path("secret.bmp"), secret / "secret.bmp");
+  const std::filesystem::path shared = Path("shared");
+  std::filesystem::create_directories(shared);
+  ::chmod(shared.c_str(), 0777);
+  ASSERT_TRUE(testing::RunAsOtherUser({"ln", "-s", secret.string(), (shared / "evil").string()}));
+
+  const std::string opened = (shared / "evil" / "secret.ovd").string();
+  Open({opened});
+  EXPECT_EQ(table_.NumDocuments, 0);
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_NE(Texts()[0].find("the symbolic link " + (shared / "evil").string() +
+                            " belongs to another user, in a folder other users may write; it is not followed"),
+            std::string::npos)
+      << Texts()[0];
+
+  clsDocument& doc = NewImageDocument(40, 30);
+  EXPECT_FALSE(SaveFile((shared / "evil" / "planted.ovd").string(), doc));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(secret), std::filesystem::directory_iterator()), 2);
+}
+
 // A few bytes of document must not make the program draw a blank picture of gigabytes
 // in place of its missing one; a camera's picture size still opens blank.
 TEST_F(OpenFilesTest, ADocumentWithoutItsPictureOpensBlankOnlyAtASizeTheProgramCanDraw) {

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -97,6 +98,22 @@ TEST_F(SaveCommandsTest, TheBitmapIsWrittenWhenChangedOrMissingOnly) {
   doc.BMPDirty = true;
   ASSERT_TRUE(SaveFile(File("mirror.ovd"), doc));
   EXPECT_NE(ReadText("mirror.bmp"), "kept");
+}
+
+// A document under the longest name the file system takes is saved with its bitmap (the
+// writer's own files beside them are named to fit), and opens again with its picture.
+TEST_F(SaveCommandsTest, ADocumentUnderTheLongestNameIsSavedWithItsBitmap) {
+  const long longest = ::pathconf(dir_.c_str(), _PC_NAME_MAX);
+  ASSERT_GE(longest, 255);
+  const std::string title(static_cast<std::size_t>(longest) - 4, 'm');
+  clsDocument& doc = NewImageDocument(40, 30);
+  ASSERT_TRUE(SaveFile(File(title + ".ovd"), doc));
+  EXPECT_EQ(Files(), (Strings{title + ".bmp", title + ".ovd"}));
+  Open({File(title + ".ovd")});
+  ASSERT_EQ(table_.NumDocuments, 2);
+  EXPECT_FALSE(Newest()->BlankImage);
+  EXPECT_EQ(Newest()->ImageFileName, title + ".bmp");
+  EXPECT_TRUE(Texts().empty()) << Texts()[0];
 }
 
 TEST_F(SaveCommandsTest, SavesTheImageAloneAsABitmap) {

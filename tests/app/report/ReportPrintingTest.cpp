@@ -2,13 +2,17 @@
 
 #include <QPageSize>
 #include <fstream>
+#include <mutex>
 
 #include "app/report/ReportPage.h"
 #include "app/report/ReportPrinting.h"
 #include "platform/ui/PrintQueue.h"
+#include "platform/ui/PrintServiceCall.h"
 #include "platform/ui/PrinterList.h"
 #include "tests/app/report/ReportTestSupport.h"
 #include "tests/support/PdfPages.h"
+#include "tests/support/PrivateCupsd.h"
+#include "tests/support/RunEventsUntil.h"
 
 namespace orvale::testing {
 namespace {
@@ -89,26 +93,6 @@ TEST_F(ReportTest, AFailedJobIsAbortedReportedAndThePointerComesBack) {
   }
 }
 
-// A device that says why a step failed has its reason on a line under the step's message.
-TEST_F(ReportTest, AFailedStepsMessageCarriesTheDevicesReason) {
-  const struct {
-    Fail fail;
-    std::string message;
-  } cases[] = {
-      {Fail::Begin, "Cannot start print job on Lab Printer\nDestination \"Lab Printer\" is not accepting jobs."},
-      {Fail::Finish, "Print job incomplete\nDestination \"Lab Printer\" is not accepting jobs."},
-  };
-  for (const auto& c : cases) {
-    messages_.Clear();
-    FakeReportOutput output(c.fail);
-    output.reason = "Destination \"Lab Printer\" is not accepting jobs.";
-    PrintReportOn(*doc_, output, 1, dir_);
-    ASSERT_EQ(messages_.Messages().size(), 1u);
-    EXPECT_EQ(messages_.Messages()[0].text, c.message);
-    EXPECT_EQ(messages_.Messages()[0].title, "Error");
-  }
-}
-
 TEST_F(ReportTest, PageSettingsTakeTheReportsOrientationAndRefuseAnyOther) {
   FakeReportOutput output(Fail::Nothing);
   EXPECT_TRUE(SetPrinterPageSettings(output, 0, 2));
@@ -175,9 +159,8 @@ TEST_F(PrintReportTest, WithoutResultsAPaneThatNeedsThemAsksFirst) {
 }
 
 TEST_F(PrintReportTest, APrinterThatDoesNotExistCannotBeOpened) {
-  FixedPrinterList printers({"Lab Printer"}, "Lab Printer");
-  ScopedPrinterList installed(printers);
   ReportPrintJob job;
+  job.Printers = PrintersNamed({"Lab Printer"}, "Lab Printer");
   job.PrinterName = "No Such Printer";
   PrintReport(*doc_, job);
   ASSERT_EQ(messages_.Messages().size(), 1u);
@@ -201,10 +184,10 @@ TEST_F(PrintReportTest, WithoutAnyPrinterOrADefaultOneTheMessageSaysSoAndPointsT
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Situation);
-    FixedPrinterList printers(c.Printers, "");
-    ScopedPrinterList installed(printers);
     messages_.Clear();
-    PrintReport(*doc_, ReportPrintJob{});
+    ReportPrintJob job;
+    job.Printers = PrintersNamed(c.Printers, "");
+    PrintReport(*doc_, job);
     ASSERT_EQ(messages_.Messages().size(), 1u);
     EXPECT_EQ(messages_.Messages()[0].text, c.Text);
     EXPECT_EQ(messages_.Messages()[0].title, "Error");
@@ -280,93 +263,189 @@ TEST_F(PrintReportTest, AnAbortedFileLeavesTheOlderOneAndNoPartOfTheNew) {
 }
 
 
-// A print queue that records each request and refuses the step it is told to.
+// A print queue that records the jobs it is given and answers each as it is told.
 class RecordingPrintQueue final : public PrintQueue {
  public:
-  enum class Refuse { Nothing, Job, Document };
-  explicit RecordingPrintQueue(Refuse refuse) : refuse_(refuse) {}
+  struct Record {
+    std::vector<PrintJob> jobs;
+  };
+  explicit RecordingPrintQueue(PrintQueueAnswer answer) : answer_(std::move(answer)) {}
 
-  PrintQueueAnswer CreateJob(const std::string& printer, const std::string& title,
-                             const PrintJobOptions& options) override {
-    steps.push_back("create " + printer + " '" + title + "' copies " + std::to_string(options.Copies) + " media " +
-                    options.Media);
-    if (refuse_ == Refuse::Job) return {0, "Destination \"" + printer + "\" is not accepting jobs."};
-    return {7, {}};
+  PrintSubmission Submission(PrintJob job) const override {
+    return [record = record_, job = std::move(job), answer = answer_](const std::atomic<bool>&) {
+      const std::lock_guard<std::mutex> lock(record->mutex);
+      record->jobs.push_back(job);
+      return answer;
+    };
   }
-  PrintQueueAnswer SendDocument(const std::string& printer, std::int32_t job, const std::string& title,
-                                std::string_view pdf) override {
-    steps.push_back("send " + printer + " " + std::to_string(job) + " '" + title + "'");
-    document.assign(pdf);
-    if (refuse_ == Refuse::Document) return {0, "The printer \"" + printer + "\" was removed."};
-    return {job, {}};
+  std::vector<PrintJob> Jobs() const {
+    const std::lock_guard<std::mutex> lock(record_->mutex);
+    return record_->jobs;
   }
-  void CancelJob(const std::string& printer, std::int32_t job) override {
-    steps.push_back("cancel " + printer + " " + std::to_string(job));
-  }
-
-  std::vector<std::string> steps;
-  std::string document;
 
  private:
-  Refuse refuse_;
+  struct Shared : Record {
+    std::mutex mutex;
+  };
+  std::shared_ptr<Shared> record_ = std::make_shared<Shared>();
+  PrintQueueAnswer answer_;
 };
 
-// On a printer the report is a job on its queue, which answers for it: a job the queue
-// refuses, or whose document it refuses, is reported with the queue's reason, and a job
-// it took but cannot complete is cancelled; a job it takes holds the page as a PDF
-// document, turned as the report is, in the copies asked for.
-TEST_F(PrintReportTest, APrintersQueueAnswersForTheJob) {
-  using Refuse = RecordingPrintQueue::Refuse;
-  FixedPrinterList printers({"office-laser"}, "office-laser");
-  ScopedPrinterList installed(printers);
+PrintQueueAnswer QueueAnswer(PrintQueueAnswer::Outcome outcome, PrintRefusal refusal = PrintRefusal::Other,
+                             std::string reason = {}) {
+  PrintQueueAnswer answer;
+  answer.Result = outcome;
+  answer.Job = outcome == PrintQueueAnswer::Outcome::Queued || outcome == PrintQueueAnswer::Outcome::Waiting ? 7 : 0;
+  answer.Refusal = refusal;
+  answer.Reason = std::move(reason);
+  return answer;
+}
+
+class PrinterJobTest : public PrintReportTest {
+ protected:
+  ReportPrintJob PrinterJob(const std::string& printer = "office-laser") {
+    ReportPrintJob job;
+    job.PrinterName = printer;
+    job.Printers = PrintersNamed({"office-laser"}, "office-laser");
+    job.Copies = 3;
+    job.PageLayout = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                 QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+    job.LogoFolder = dir_;
+    job.ServiceSilent = [this](const std::string& consequence) {
+      if (OfferPdfInstead(consequence)) ++pdfInstead_;
+    };
+    return job;
+  }
+  // Prints and lets the queue's answer come.
+  void PrintAndAwaitTheAnswer(const ReportPrintJob& job) {
+    PrintReport(*doc_, job);
+    ASSERT_TRUE(RunEventsUntil([] { return PrintServiceCallsRunning() == 0; }, kHangBoundMs));
+  }
+
+  static constexpr int kHangBoundMs = 120000;
+  static inline const std::atomic<bool> kGoOn{false};
+  int pdfInstead_ = 0;
+};
+
+// On a printer the report is a job on its queue, which answers for it once the page is
+// drawn: the job holds the page as a PDF document, turned as the report is, in the copies
+// asked for; a job the queue refuses says why nothing was printed, in the queue's words;
+// a job that waits for a paused printer says so; a print service that does not answer is
+// told, and a PDF file offered instead.
+TEST_F(PrinterJobTest, APrintersQueueAnswersForTheJob) {
+  using Outcome = PrintQueueAnswer::Outcome;
   settings_.ReportOrientation = 2;
-  ReportPrintJob job;
-  job.PrinterName = "office-laser";
-  job.Copies = 3;
-  job.PageLayout = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0.25, 0.25, 0.25, 0.25),
-                               QPageLayout::Inch);
-  job.LogoFolder = dir_;
-  const std::string create = "create office-laser 'Orvale - mirror.bmp' copies 3 media Letter";
-  const std::string send = "send office-laser 7 'Orvale - mirror.bmp'";
   const struct {
-    Refuse refuse;
-    std::vector<std::string> steps;
+    PrintQueueAnswer answer;
+    int button;  // to the question, if one comes
     std::string message;
-    std::vector<bool> busy;
+    std::uint32_t flags;
+    int pdfInstead;
+    bool offers = true;  // the job has a way to offer a PDF file instead
   } cases[] = {
-      {Refuse::Nothing, {create, send}, "", {true, false}},
-      {Refuse::Job, {create}, "Cannot start print job on office-laser\nDestination \"office-laser\" is not accepting jobs.", {}},
-      {Refuse::Document, {create, send, "cancel office-laser 7"},
-       "Print job incomplete\nThe printer \"office-laser\" was removed.", {true, false}},
+      {QueueAnswer(Outcome::Queued), 0, "", 0, 0},
+      {QueueAnswer(Outcome::Waiting), 0,
+       "The printer office-laser is paused: the report waits in its queue and prints once the printer is resumed.",
+       mb::kOk | mb::kIconInformation, 0},
+      {QueueAnswer(Outcome::NotStarted, PrintRefusal::NotAccepting,
+                   "Destination \"office-laser\" is not accepting jobs."),
+       0,
+       "Cannot start print job on office-laser: the printer accepts no jobs now, so nothing was printed.\n"
+       "The print service said: Destination \"office-laser\" is not accepting jobs.",
+       mb::kOk | mb::kIconExclamation, 0},
+      {QueueAnswer(Outcome::Incomplete, PrintRefusal::Other, "Unsupported document-format."), 0,
+       "Print job incomplete: the print service did not take the job, so nothing was printed.\n"
+       "The print service said: Unsupported document-format.",
+       mb::kOk | mb::kIconExclamation, 0},
+      {QueueAnswer(Outcome::NoAnswer), idbutton::kNo,
+       "The print service does not answer: the report was not printed on office-laser.\n\n"
+       "Print the report to a PDF file instead?",
+       mb::kYesNo | mb::kIconExclamation, 0},
+      {QueueAnswer(Outcome::NoAnswer), idbutton::kYes,
+       "The print service does not answer: the report was not printed on office-laser.\n\n"
+       "Print the report to a PDF file instead?",
+       mb::kYesNo | mb::kIconExclamation, 1},
+      {QueueAnswer(Outcome::NoAnswer), 0,
+       "The print service does not answer: the report was not printed on office-laser.",
+       mb::kOk | mb::kIconExclamation, 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     messages_.Clear();
     host_.busyCalls.clear();
-    views_->prints.clear();
-    RecordingPrintQueue queue(c.refuse);
-    {
-      ScopedPrintQueue queueInstalled(queue);
-      PrintReport(*doc_, job);
-    }
-    EXPECT_EQ(queue.steps, c.steps);
-    EXPECT_EQ(host_.busyCalls, c.busy);
+    pdfInstead_ = 0;
+    if (c.button != 0) messages_.QueueAnswer(c.button);
+    RecordingPrintQueue queue(c.answer);
+    ScopedPrintQueue queueInstalled(queue);
+    ReportPrintJob job = PrinterJob();
+    if (!c.offers) job.ServiceSilent = nullptr;
+    PrintAndAwaitTheAnswer(job);
+
+    EXPECT_EQ(host_.busyCalls, (std::vector<bool>{true, false}));
     if (c.message.empty()) {
       EXPECT_TRUE(messages_.Messages().empty());
     } else {
       ASSERT_EQ(messages_.Messages().size(), 1u);
       EXPECT_EQ(messages_.Messages()[0].text, c.message);
-      EXPECT_EQ(messages_.Messages()[0].title, "Error");
+      EXPECT_EQ(messages_.Messages()[0].flags, c.flags);
     }
-    EXPECT_EQ(views_->prints.empty(), c.refuse == Refuse::Job);
-    if (c.refuse != Refuse::Nothing) continue;
-    std::ofstream(Path("sent.pdf"), std::ios::binary) << queue.document;
+    EXPECT_EQ(pdfInstead_, c.pdfInstead);
+    const std::vector<PrintJob> jobs = queue.Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].Printer, "office-laser");
+    EXPECT_EQ(jobs[0].Title, "Orvale - mirror.bmp");
+    EXPECT_EQ(jobs[0].Copies, 3);
+    EXPECT_EQ(jobs[0].Media, "Letter");
+    std::ofstream(Path("sent.pdf"), std::ios::binary) << jobs[0].Document;
     const PdfInfo page = ReadPdfInfo(Path("sent.pdf"));
     EXPECT_EQ(page.Pages, 1);
     EXPECT_EQ(page.Title, "Orvale - mirror.bmp");
     EXPECT_DOUBLE_EQ(page.WidthPt, 792);  // Letter turned
     EXPECT_DOUBLE_EQ(page.HeightPt, 612);
   }
+}
+
+// A step that a real party refuses reaches the user with that party's own words: the
+// file writer, for a file whose folder went while the page was drawn, and the private
+// print server, for a queue that refuses jobs and one that was taken away.
+TEST_F(PrinterJobTest, ARefusedStepReachesTheUserInTheRefusersWords) {
+  views_->whilePrinting = [this] { fs::remove_all(Path("going")); };
+  fs::create_directories(Path("going"));
+  ReportPrintJob toFile = FileJob();
+  toFile.OutputFile = (Path("going") / "report.pdf").string();
+  PrintReport(*doc_, toFile);
+  views_->whilePrinting = nullptr;
+  ASSERT_EQ(messages_.Messages().size(), 1u);
+  const std::string incomplete = "Print job incomplete\n";
+  EXPECT_EQ(messages_.Messages()[0].text.substr(0, incomplete.size()), incomplete);
+  EXPECT_NE(messages_.Messages()[0].text.find("report.pdf"), std::string::npos) << messages_.Messages()[0].text;
+
+  PrivateCupsd server({"refusing", "removed"});
+  if (!server.Running()) GTEST_SKIP() << "no print server can run here: " << server.Problem();
+  ASSERT_TRUE(server.SetAccepting("refusing", false));
+  ReportPrintJob refusing = PrinterJob("refusing");
+  refusing.Printers = SystemPrinterList().Lookup()(kGoOn).value();
+  ReportPrintJob removed = refusing;
+  removed.PrinterName = "removed";
+  ASSERT_TRUE(server.Remove("removed"));
+  const struct {
+    const ReportPrintJob& job;
+    std::string message;
+  } cases[] = {
+      {refusing, "Cannot start print job on refusing: the printer accepts no jobs now, so nothing was printed.\n"
+                 "The print service said: Destination \"refusing\" is not accepting jobs."},
+      {removed, "Cannot start print job on removed: the print service has no such printer, so nothing was "
+                "printed.\nThe print service said: The printer or class does not exist."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.job.PrinterName);
+    messages_.Clear();
+    PrintAndAwaitTheAnswer(c.job);
+    ASSERT_EQ(messages_.Messages().size(), 1u);
+    EXPECT_EQ(messages_.Messages()[0].text, c.message);
+    EXPECT_EQ(messages_.Messages()[0].title, "Error");
+  }
+  EXPECT_TRUE(server.Jobs("refusing").empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,11 +48,13 @@ class RecordingViews final : public DocumentViews {
   void PrintView(std::int32_t formType, gdi::DeviceContext& dc, std::int32_t left,
                  std::int32_t top, std::int32_t right, std::int32_t bottom) override {
     prints.push_back({formType, {left, top, right, bottom}});
+    if (whilePrinting) whilePrinting();
     if (fillGrey)
       dc.FillRect(gdi::Rect{left, top, right + 1, bottom + 1}, gdi::CreateSolidBrush(0x808080));
   }
   std::vector<Print> prints;
   bool fillGrey = false;
+  std::function<void()> whilePrinting;  // what else happens while a view prints
 };
 
 using test::CallsNamed;

@@ -18,9 +18,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/profile/PrivateProfile.h"
+#include "platform/runtime/LockedFileUpdate.h"
 #include "platform/registry/IniSettingsStore.h"
 #include "tests/support/BoundedChild.h"
 #include "tests/support/FileNearTheLimit.h"
+#include "tests/support/KilledAtEachStep.h"
 #include "tests/support/LinkedFileLayouts.h"
 #include "tests/support/WrittenFileSituations.h"
 #include "tests/support/TempConfigHome.h"
@@ -137,6 +140,57 @@ TEST(ProfileFilesTest, AWriteThatWouldPassTheLimitFailsAndKeepsTheFile) {
     testing::ExpectWritesNearTheLimit(home.Folder() / "large.ini",
                                       [&write](const fs::path& file) { return write(file.c_str()); });
   });
+}
+
+// krg.ini with a second name is written in its place. Whatever step a writer of it was
+// killed at, the library reads the old value or the new, never a file half written, and
+// its next write leaves nothing beside the file.
+TEST(ProfileFilesTest, AFileWhoseWriterWasKilledAtAnyStepReadsWholeAndIsWrittenClean) {
+  testing::TempConfigHome home;
+  const fs::path folder = home.Folder() / "Halvern";
+  const fs::path file = folder / "krg.ini";
+  std::string text = "[Board]\r\nLatency=16\r\n[Padding]\r\n";  // several of the writer's pieces
+  for (int n = 0; n < 6000; ++n) text += "P" + std::to_string(n) + "=" + std::to_string(n) + "\r\n";
+  void* library = dlopen(KORRIN32_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  using GetProfileString = std::int32_t(const char*, const char*, const char*, char*, std::int32_t, const char*);
+  auto* get = reinterpret_cast<GetProfileString*>(dlsym(library, "KR_GetPrivateProfileString"));
+  auto* write = reinterpret_cast<WriteProfileString*>(dlsym(library, "KR_WritePrivateProfileString"));
+  ASSERT_NE(get, nullptr);
+  ASSERT_NE(write, nullptr);
+  const auto value = [get](const char* section, const char* key) {
+    char read[32] = {};
+    get(section, key, "(missing)", read, sizeof read, "krg.ini");
+    return std::string(read);
+  };
+  const auto prepare = [&] {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(file, std::ios::binary) << text;
+    fs::create_hard_link(file, folder / "second.ini");
+  };
+  // The new value is longer: a file cut between two of the writer's pieces runs lines into
+  // others.
+  const auto change = [] { return PrivateProfile().WriteString("Board", "Latency", "32768000", "krg.ini"); };
+  prepare();
+  ASSERT_TRUE(change());
+  const std::string changed = testing::FileText(file);
+  testing::KillAtEachStep(
+      prepare, change,
+      [&](WriteStep) {
+        std::string read;
+        ASSERT_TRUE(ReadWholeFile(file, read));
+        EXPECT_TRUE(read == text || read == changed) << "not read whole";
+        const std::string latency = value("Board", "Latency");
+        EXPECT_EQ(latency, read == text ? "16" : "32768000");
+        EXPECT_EQ(value("Padding", "P5999"), "5999");
+        ASSERT_EQ(write("Board", "Frames", "1", "krg.ini"), 1);
+        EXPECT_EQ(value("Board", "Latency"), latency);
+        EXPECT_EQ(value("Board", "Frames"), "1");
+        EXPECT_EQ(testing::FileText(folder / "second.ini"), testing::FileText(file));
+        EXPECT_EQ(Names(folder), (std::vector<std::string>{"krg.ini", "second.ini"}));
+      });
+  dlclose(library);
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 #include "cards/melvex/ConfigRules.h"
 #include "cards/melvex/DigitizerLimits.h"
 #include "platform/profile/PrivateProfile.h"
+#include "platform/runtime/LockedFileUpdate.h"
 #include "platform/ui/MessageService.h"
 #include "tests/cards/melvex/CardFixture.h"
 #include "tests/cards/melvex/DibTestSupport.h"
+#include "tests/support/KilledAtEachStep.h"
 #include "tests/support/LinkedFileLayouts.h"
 #include "tests/support/WrittenFileSituations.h"
 
@@ -303,6 +305,55 @@ TEST_F(IniFileTest, SavingInEveryFileSituation) {
       "zelvo.ini", [&](const char* file) { return library.ZLV_saveIniFile(file, "Camera", &saved) == code::kOk; },
       "[Camera]\r\nSignalType=1\r\n");
   EXPECT_EQ(messages.Messages().size(), 1u);  // the read-only file
+}
+
+// A file with a second name is written in its place. A save killed at any step leaves a
+// file that reads back whole, the old record or the new, and the next save leaves nothing
+// beside it.
+TEST_F(IniFileTest, ASaveKilledAtAnyStepReadsBackTheOldRecordOrTheNew) {
+  TempFolder folder;
+  profile.SetRoot(folder.Path());
+  const std::filesystem::path file = folder / "zelvo.ini";
+  std::string others = "[Others]\r\n";  // several of the writer's pieces
+  for (int i = 0; i < 6000; ++i) others += "K" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+  ZlvConfig before = Sample();
+  ZlvConfig after = Sample();
+  after.brightness = 56;
+  after.gamma = 1.5f;
+  // The record comes first: a file cut between two of the writer's pieces runs the lines
+  // after it into others.
+  const auto prepare = [&] {
+    std::filesystem::remove_all(folder.Path());
+    std::filesystem::create_directories(folder.Path());
+    ASSERT_EQ(library.ZLV_saveIniFile("zelvo.ini", "Camera", &before), code::kOk);
+    std::ofstream(file, std::ios::binary | std::ios::app) << others;
+    std::filesystem::create_hard_link(file, folder / "second.ini");
+  };
+  const auto save = [&] { return library.ZLV_saveIniFile("zelvo.ini", "Camera", &after) == code::kOk; };
+  prepare();
+  const std::vector<std::uint8_t> old = testing::FileBytes(file);
+  ASSERT_TRUE(save());
+  const std::vector<std::uint8_t> saved = testing::FileBytes(file);
+  orvale::testing::KillAtEachStep(
+      prepare, save,
+      [&](WriteStep) {
+        std::string text;
+        ASSERT_TRUE(ReadWholeFile(file, text));
+        const bool isOld = text == std::string(old.begin(), old.end());
+        EXPECT_TRUE(isOld || text == std::string(saved.begin(), saved.end())) << "not read whole";
+        ZlvConfig read{};
+        ASSERT_EQ(library.ZLV_readIniFile("zelvo.ini", "Camera", &read), code::kOk);
+        EXPECT_EQ(read.brightness, isOld ? before.brightness : after.brightness);
+        EXPECT_EQ(profile.Value("Others", "K5999", "zelvo.ini").value_or(""), "5999");
+        ZlvConfig last = Sample();
+        last.brightness = 78;
+        ASSERT_EQ(library.ZLV_saveIniFile("zelvo.ini", "Camera", &last), code::kOk);
+        ASSERT_EQ(library.ZLV_readIniFile("zelvo.ini", "Camera", &read), code::kOk);
+        EXPECT_EQ(read.brightness, 78);
+        EXPECT_EQ(testing::FileBytes(folder / "second.ini"), testing::FileBytes(file));
+        EXPECT_EQ(folder.Entries(), 2u) << "something left beside the file";
+      });
+  EXPECT_TRUE(messages.Messages().empty());
 }
 
 }  // namespace

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "platform/profile/PrivateProfile.h"
+#include "platform/runtime/LockedFileUpdate.h"
 #include "platform/runtime/TextOutput.h"
 #include "tests/support/BoundedChild.h"
 #include "tests/support/FileHead.h"
+#include "tests/support/KilledAtEachStep.h"
 #include "tests/support/OtherUserProcess.h"
 #include "tests/support/TempConfigHome.h"
 
@@ -184,6 +186,42 @@ TEST(PrivateProfileFileTest, WritersInSeveralThreadsLoseNoValue) {
   for (std::thread& writer : writers) writer.join();
   EXPECT_EQ(profile.KeyNames("Shared", "shared.ini").size(),
             static_cast<std::size_t>(kThreads * kKeys));
+}
+
+// A profile file with a second name (a card library's, such as krg.ini) is written in its
+// place. A write killed at any step leaves a file the next reader reads whole, with the
+// old value or the new and every other, and the next write leaves nothing beside it.
+TEST(PrivateProfileFileTest, AWriteKilledAtAnyStepLeavesTheOldValueOrTheNew) {
+  testing::TempConfigHome home;
+  const fs::path folder = home.Folder() / "Halvern";
+  const fs::path file = folder / "krg.ini";
+  constexpr int kKeys = 6000;  // several of the writer's pieces
+  std::string text = "[Board]\r\n";
+  for (int i = 0; i < kKeys; ++i) text += "K" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+  const std::string changed = "[Board]\r\nK0=changed" + text.substr(std::string("[Board]\r\nK0=0").size());
+  const auto value = [](const char* key) {
+    char read[32] = {};
+    PrivateProfile().GetString("Board", key, "(missing)", read, sizeof read, "krg.ini");
+    return std::string(read);
+  };
+  testing::KillAtEachStep(
+      [&] {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::ofstream(file, std::ios::binary) << text;
+        fs::create_hard_link(file, folder / "second.ini");
+      },
+      [] { return PrivateProfile().WriteString("Board", "K0", "changed", "krg.ini"); },
+      [&](WriteStep) {
+        std::string read;
+        ASSERT_TRUE(ReadWholeFile(file, read));
+        EXPECT_TRUE(read == text || read == changed) << "not read whole";
+        EXPECT_EQ(value("K0"), read == text ? "0" : "changed");
+        ASSERT_TRUE(PrivateProfile().WriteString("Board", "After", "1", "krg.ini"));
+        EXPECT_EQ(Slurp(file), read + "After=1\r\n");
+        EXPECT_EQ(Slurp(folder / "second.ini"), Slurp(file));
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+      });
 }
 
 // In a folder another user may write, a symbolic link of theirs is not followed by a

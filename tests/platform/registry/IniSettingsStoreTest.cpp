@@ -30,6 +30,7 @@
 #include "tests/support/BoundedChild.h"
 #include "tests/support/FileHead.h"
 #include "tests/support/FileNearTheLimit.h"
+#include "tests/support/KilledAtEachStep.h"
 #include "tests/support/LinkedFileLayouts.h"
 #include "tests/support/OtherUserProcess.h"
 #include "tests/support/WrittenFileSituations.h"
@@ -222,25 +223,25 @@ TEST_F(IniSettingsStoreTest, WritesLeaveNoTemporaryFiles) {
 }
 
 // Writers killed before their file took the settings file's place left their temporary
-// files; the next write clears them. What is not theirs stays: another file's, another
-// user's, a link, a name not of the pattern.
+// files, and a writer by name its folder; the next write clears them. What is not theirs
+// stays: another file's, another user's, a link, a name not of the pattern.
 TEST_F(IniSettingsStoreTest, AWriteClearsWhatKilledWritersOfTheFileLeft) {
   WriteFile("[CurrentVersion]\r\nA=1\r\n");
   const fs::path folder = file_.parent_path();
-  for (int killed = 0; killed < 2; ++killed) {
-    const pid_t writer = ::fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-      RunError error;
-      const std::unique_ptr<AtomicFileWriter> output = AtomicFileWriter::Open(file_, error);
-      if (output && output->Write(std::string(1 << 20, 'x'), error)) ::_exit(0);  // as kill -9 leaves it
-      ::_exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-    ASSERT_EQ(status, 0);
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    RunError error;
+    const std::unique_ptr<AtomicFileWriter> output = AtomicFileWriter::Open(file_, error);
+    const std::unique_ptr<AtomicFileWriter> second = AtomicFileWriter::Open(file_, error);
+    const std::unique_ptr<AtomicFileWriter> byName = AtomicFileWriter::OpenForWritingByName(file_, error);
+    if (output && second && byName && output->Write(std::string(1 << 20, 'x'), error)) ::_exit(0);  // as kill -9 leaves it
+    ::_exit(1);
   }
-  ASSERT_EQ(Names(folder).size(), 3u);
+  int status = 0;
+  ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(Names(folder).size(), 4u);
   const std::vector<std::string> notTheirs = {"Orvale.ini.tmp-", "Orvale.ini.tmp-AbC12", "Orvale.ini.tmp-AbC1234",
                                               "Other.ini.tmp-AbC123", "Orvale.ini.tmp-Link00",
                                               "Orvale.ini.tmp-Users0"};
@@ -265,6 +266,40 @@ TEST_F(IniSettingsStoreTest, AWriteClearsWhatKilledWritersOfTheFileLeft) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Names(folder), expected);
   EXPECT_EQ(Slurp(), "[CurrentVersion]\r\nA=1\r\nB=2\r\n");
+}
+
+// A settings file with a second name is written in its place. A store killed at any step
+// of a write, as at the program's quit, leaves a file the next start reads whole, with the
+// old value or the new and every other; it never calls the file unusable, and its next
+// write keeps every value and leaves nothing beside the file.
+TEST_F(IniSettingsStoreTest, AStoreKilledAtAnyStepOfAWriteInPlaceLosesNoSetting) {
+  constexpr int kKeys = 6000;  // several of the writer's pieces
+  std::string text = "[Keys]\r\n";
+  for (int i = 0; i < kKeys; ++i) text += "K" + std::to_string(i) + "=value" + std::to_string(i) + "\r\n";
+  const fs::path second = file_.parent_path() / "second.ini";
+  testing::KillAtEachStep(
+      [&] {
+        fs::remove_all(dir_);
+        WriteFile(text);
+        fs::create_hard_link(file_, second);
+      },
+      [&] {
+        IniSettingsStore store(file_);
+        return store.Write("Keys", "K0", "changed") && store.Problem().Number == 0;
+      },
+      [&](WriteStep) {
+        IniSettingsStore next(file_);
+        const std::string first = ReadValue(next, "Keys", "K0");
+        EXPECT_TRUE(first == "value0" || first == "changed") << first;
+        EXPECT_EQ(ReadValue(next, "Keys", "K" + std::to_string(kKeys - 1)), "value" + std::to_string(kKeys - 1));
+        EXPECT_EQ(next.Problem().Number, 0) << next.Problem().Description;
+        ASSERT_TRUE(next.Write("Keys", "After", "1"));
+        IniSettingsStore then(file_);
+        EXPECT_EQ(ReadValue(then, "Keys", "K0"), first);
+        EXPECT_EQ(ReadValue(then, "Keys", "After"), "1");
+        EXPECT_EQ(ReadValue(then, "Keys", "K" + std::to_string(kKeys - 1)), "value" + std::to_string(kKeys - 1));
+        EXPECT_EQ(Names(file_.parent_path()), (std::vector<std::string>{"Orvale.ini", "second.ini"}));
+      });
 }
 
 TEST_F(IniSettingsStoreTest, TwoStoresOnOneFileKeepEachOthersValues) {

@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/LockedFileUpdate.h"
 #include "platform/runtime/TextOutput.h"
 #include "tests/support/BoundedChild.h"
+#include "tests/support/KilledAtEachStep.h"
 #include "tests/support/OtherUserProcess.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/RefusedSystemCall.h"
@@ -201,29 +203,166 @@ TEST_F(FileReplacementTest, PreviousContentsKeptAsideComeBackOrGo) {
 }
 
 // Previous contents are put back only over what replaced them: a file another program
-// changed since is left as it is, and the previous contents stay where the error says.
+// changed since is left as it is, and the previous contents stay where the error says,
+// under a name no writer removes, which keeps the file's extension. Where there was no
+// file, another program's save since stays in place too.
 TEST_F(FileReplacementTest, PreviousContentsAreNotPutBackOverAnotherProgramsSave) {
-  const fs::path file = root_ / "doc.bmp";
-  std::ofstream(file, std::ios::binary) << "old";
-  RunError error;
-  std::unique_ptr<AtomicFileWriter> writer = AtomicFileWriter::Open(file, error);
-  ASSERT_TRUE(writer);
-  PreviousContents previous;
-  ASSERT_TRUE(writer->Write("new", error));
-  ASSERT_TRUE(writer->CommitKeepingPrevious(previous, error));
-  const fs::path edited = root_ / "edited";
-  std::ofstream(edited, std::ios::binary) << "theirs";
-  fs::rename(edited, file);
+  for (const bool before : {true, false}) {
+    SCOPED_TRACE(before ? "a file before" : "no file before");
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    const fs::path file = root_ / "doc.bmp";
+    if (before) std::ofstream(file, std::ios::binary) << "old";
+    RunError error;
+    std::unique_ptr<AtomicFileWriter> writer = AtomicFileWriter::Open(file, error);
+    ASSERT_TRUE(writer);
+    PreviousContents previous;
+    ASSERT_TRUE(writer->Write("new", error));
+    ASSERT_TRUE(writer->CommitKeepingPrevious(previous, error));
+    const fs::path edited = root_ / "edited";
+    std::ofstream(edited, std::ios::binary) << "theirs";
+    fs::rename(edited, file);
 
-  EXPECT_FALSE(previous.PutBack(error));
-  const fs::path aside = TemporaryFileIn(root_);
-  EXPECT_NE(error.Description.find("was changed by another program after it was written; it is left as it is; "
-                                   "its previous contents are kept in " + aside.string()),
-            std::string::npos)
-      << error.Description;
-  previous.LetGo();
-  EXPECT_EQ(testing::FileText(file), "theirs");
-  EXPECT_EQ(testing::FileText(aside), "old");
+    EXPECT_FALSE(previous.PutBack(error));
+    EXPECT_NE(error.Description.find("was changed by another program after it was written; it is left as it is"),
+              std::string::npos)
+        << error.Description;
+    previous.LetGo();
+    EXPECT_EQ(testing::FileText(file), "theirs");
+    const std::vector<std::string> names = NamesIn(root_);
+    if (before) {
+      ASSERT_EQ(names.size(), 2u);
+      const fs::path kept = root_ / names[1];
+      EXPECT_TRUE(names[1].starts_with("doc.kept-") && names[1].ends_with(".bmp")) << names[1];
+      EXPECT_NE(error.Description.find("; its previous contents are kept in " + kept.string()), std::string::npos)
+          << error.Description;
+      EXPECT_EQ(testing::FileText(kept), "old");
+    } else {
+      EXPECT_EQ(names, std::vector<std::string>{"doc.bmp"});
+    }
+    ASSERT_TRUE(WriteFileAtomically(file, "later", error));  // a later write leaves the kept file
+    EXPECT_EQ(NamesIn(root_), names);
+  }
+}
+
+// Saves `text` over `file` as an editor does (its own new file renamed over it): as another
+// user, who may write the folder, where the test can act as one.
+void SaveAsAnEditor(const fs::path& file, const std::string& text, bool asOtherUser) {
+  if (asOtherUser) {
+    ASSERT_TRUE(testing::RunAsOtherUser(
+        {"sh", "-c", "printf '%s' \"$1\" > \"$2.e\" && mv -f \"$2.e\" \"$2\"", "sh", text, file.string()}));
+  } else {
+    std::ofstream(file.string() + ".e", std::ios::binary) << text;
+    fs::rename(file.string() + ".e", file);
+  }
+}
+
+// An editor saves the file right before the exchange, and again, from what it reads there,
+// right after it, before the writer puts its first save back: neither save is lost. The
+// later stays in place, the earlier is kept under a name of its own that the error gives,
+// and the write, which did not happen, says so; so does a read-change-write.
+TEST_F(FileReplacementTest, AnotherProgramsTwoSavesAroundTheExchangeAreBothKept) {
+  for (const bool asOtherUser : {false, true}) {
+    if (asOtherUser && !testing::CanActAsOtherUser()) {
+      std::printf("As another user: skipped, %s\n", testing::kNeedsAnotherUser);
+      continue;
+    }
+    for (const bool readFirst : {false, true}) {
+      SCOPED_TRACE(std::string(readFirst ? "a read-change-write" : "a write") + (asOtherUser ? ", as another user" : ""));
+      fs::remove_all(root_);
+      fs::create_directories(root_);
+      ::chmod(root_.c_str(), 0777);
+      const fs::path file = root_ / "Shared.ini";
+      std::ofstream(file, std::ios::binary) << "old\n";
+      int replacing = 0;
+      int exchanged = 0;
+      std::string seen;
+      const WriteStepWatch editor([&](WriteStep step, const fs::path& at) {
+        if (step == WriteStep::Replacing && replacing++ == 0) SaveAsAnEditor(at, "first save\n", asOtherUser);
+        if (step == WriteStep::Exchanged && exchanged++ == 0) {
+          seen = testing::FileText(at);
+          SaveAsAnEditor(at, "second save after " + seen, asOtherUser);
+        }
+      });
+      RunError error;
+      const bool done = readFirst ? UpdateFileLocked(file, [](std::string& text) {
+        text += "ours\n";
+        return true;
+      }, &error) : WriteFileAtomically(file, "ours\n", error);
+      EXPECT_FALSE(done);
+      const std::vector<std::string> names = NamesIn(root_);
+      ASSERT_EQ(names.size(), 2u) << ::testing::PrintToString(names);
+      const fs::path kept = root_ / names[1];
+      EXPECT_TRUE(names[1].starts_with("Shared.kept-") && names[1].ends_with(".ini")) << names[1];
+      EXPECT_EQ(testing::FileText(kept), "first save\n");
+      EXPECT_EQ(testing::FileText(file), "second save after " + seen);
+      EXPECT_NE(error.Description.find("saved " + file.string() + " twice"), std::string::npos) << error.Description;
+      EXPECT_NE(error.Description.find("kept in " + kept.string()), std::string::npos) << error.Description;
+    }
+  }
+}
+
+// The files in `folder` that hold `text`, by name.
+std::vector<std::string> FilesHolding(const fs::path& folder, const std::string& text) {
+  std::vector<std::string> holding;
+  for (const std::string& name : NamesIn(folder)) {
+    if (testing::FileText(folder / name).find(text) != std::string::npos) holding.push_back(name);
+  }
+  return holding;
+}
+
+// An editor saves the file right before the exchange, and the writer is killed at any step
+// from there on, the put-back of that save among them: the save is in the file or beside
+// it, and the next update, which clears what killed writers left, keeps it. Only a writer
+// that looked at the save again and replaced it, as any write replaces the file it
+// examined, may have put its own text in its place.
+TEST_F(FileReplacementTest, AWriterKilledAroundAnotherProgramsSaveLosesNeither) {
+  const fs::path file = root_ / "Shared.ini";
+  const fs::path saved = root_.string() + "-saved";  // the editor's note that it saved
+  for (const bool asOtherUser : {false, true}) {
+    if (asOtherUser && !testing::CanActAsOtherUser()) {
+      std::printf("As another user: skipped, %s\n", testing::kNeedsAnotherUser);
+      continue;
+    }
+    SCOPED_TRACE(asOtherUser ? "saved by another user" : "saved by this user");
+    int replacing = 0;
+    int exchangedKills = 0;
+    testing::KillAtEachStep(
+        [&] {
+          replacing = 0;
+          fs::remove_all(root_);
+          fs::remove(saved);
+          fs::create_directories(root_);
+          ::chmod(root_.c_str(), 0777);
+          std::ofstream(file, std::ios::binary) << "old\n";
+        },
+        [&] {
+          RunError error;
+          return WriteFileAtomically(file, "ours\n", error);
+        },
+        [&](WriteStep step) {
+          const bool replacedOnPurpose = step == WriteStep::Exchanged && ++exchangedKills > 1;
+          const bool kept = fs::exists(saved) && !replacedOnPurpose;
+          if (kept) {
+            ASSERT_FALSE(FilesHolding(root_, "first save").empty()) << "the editor's save was lost";
+          }
+          ASSERT_TRUE(UpdateFileLocked(file, [](std::string& text) {
+            text += "then\n";
+            return true;
+          }));
+          if (kept) {
+            EXPECT_FALSE(FilesHolding(root_, "first save").empty()) << "the next update lost the editor's save";
+          }
+        },
+        [&](WriteStep step, const fs::path& at) {
+          if (step == WriteStep::Replacing && replacing++ == 0) {
+            SaveAsAnEditor(at, "first save\n", asOtherUser);
+            std::ofstream(saved) << "saved";
+          }
+        });
+    EXPECT_EQ(exchangedKills, 2);
+  }
+  fs::remove(saved);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "platform/runtime/LineInput.h"
 #include "platform/runtime/LockedFileUpdate.h"
 #include "platform/runtime/ReadableFile.h"
+#include "platform/runtime/TextOutput.h"
 #include "tests/support/BoundedChild.h"
 #include "tests/support/OtherUserProcess.h"
 
@@ -279,6 +280,59 @@ TEST_F(ReadableFileTest, ALinkAnotherUserPutInAFolderOtherUsersMayWriteIsNotFoll
       EXPECT_FALSE(ReadWholeFile(link, text));
       EXPECT_TRUE(text.empty());
     }
+  }
+}
+
+// So too for a folder on the way: another user links a folder they may write to root's
+// private folder, and root, reading or writing a file under their link, reaches nothing
+// there, however the path gets to the link. Root's own link there leads on, and so does
+// any link in a folder only root may write.
+TEST_F(ReadableFileTest, AFolderLinkAnotherUserPutOnThePathIsNotFollowed) {
+  if (!testing::CanActAsOtherUser()) GTEST_SKIP() << testing::kNeedsAnotherUser;
+  ::chmod(folder_.c_str(), 0755);
+  const fs::path secret = folder_ / "private";
+  fs::create_directory(secret);
+  ::chmod(secret.c_str(), 0700);
+  std::ofstream(secret / "secret.ovd", std::ios::binary) << "root's own";
+  const fs::path shared = folder_ / "shared";
+  fs::create_directory(shared);
+  ::chmod(shared.c_str(), 0777);
+  fs::create_directories(shared / "deep");
+  ::chmod((shared / "deep").c_str(), 0777);
+  fs::create_directories(folder_ / "roots");
+  MakeLink(secret, shared / "evil", true);
+  MakeLink(secret, shared / "deep" / "evil", true);
+  MakeLink(secret, shared / "mine", false);
+  fs::create_symlink("../shared/evil", folder_ / "roots" / "through");
+  fs::create_symlink(secret, folder_ / "roots" / "given");
+  ASSERT_EQ(::lchown((folder_ / "roots" / "given").c_str(), testing::kOtherUser, testing::kOtherGroup), 0);
+  struct Case {
+    const char* what;
+    fs::path folder;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"their folder link", shared / "evil", false},
+      {"their folder link further down", shared / "deep" / "evil", false},
+      {"their folder link with parts after it", shared / "evil" / ".." / "evil", false},
+      {"root's link to their folder link", folder_ / "roots" / "through", false},
+      {"root's folder link where every user may write", shared / "mine", true},
+      {"their folder link in root's own folder", folder_ / "roots" / "given", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunError error;
+    std::optional<ReadableFile> file = ReadableFile::Open(c.folder / "secret.ovd", &error);
+    EXPECT_EQ(file.has_value(), c.followed) << error.Description;
+    if (!c.followed) {
+      EXPECT_NE(error.Description.find("belongs to another user, in a folder other users may write; it is not followed"),
+                std::string::npos)
+          << error.Description;
+    }
+    EXPECT_EQ(WriteFileAtomically(c.folder / "planted.ovd", "planted", error), c.followed) << error.Description;
+    EXPECT_EQ(fs::exists(secret / "planted.ovd"), c.followed);
+    fs::remove(secret / "planted.ovd");
+    EXPECT_EQ(std::distance(fs::directory_iterator(secret), fs::directory_iterator()), 1);
   }
 }
 

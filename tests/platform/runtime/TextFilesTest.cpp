@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/runtime/LineInput.h"
@@ -238,6 +241,78 @@ TEST_F(TextFilesTest, AFullDiskLeavesAFileWrittenInItsPlaceWhole) {
   RunError err;
   ASSERT_TRUE(WriteFileAtomically(p, "new", err));
   EXPECT_EQ(Slurp(dir_ / "second.ini"), "new");
+}
+
+// A name of `bytes` bytes ending in ".ini": of `character`s, cut to whole characters,
+// padded with "x".
+std::string NameOfBytes(std::size_t bytes, const std::string& character) {
+  std::string name;
+  while (name.size() + character.size() + 4 <= bytes) name += character;
+  name.append(bytes - 4 - name.size(), 'x');
+  return name + ".ini";
+}
+
+// Every name the file system takes (255 bytes here) is written by every writer, the
+// writer's own files beside it shortened to fit; what a killed writer of such a file
+// left is cleared by the next write. A longer name is refused, saying why.
+TEST_F(TextFilesTest, EveryNameTheFileSystemTakesIsWritten) {
+  const std::size_t longest = static_cast<std::size_t>(::pathconf(dir_.c_str(), _PC_NAME_MAX));
+  ASSERT_GE(longest, 255u);
+  struct Writer {
+    const char* what;
+    std::function<bool(const fs::path& file, RunError& error)> write;
+  };
+  const Writer writers[] = {
+      {"the atomic writer", [](const fs::path& file, RunError& error) { return WriteFileAtomically(file, "v=1\r\n", error); }},
+      {"a read-change-write", [](const fs::path& file, RunError& error) {
+         return UpdateFileLocked(file, [](std::string& text) {
+           text = "v=1\r\n";
+           return true;
+         }, &error);
+       }},
+      {"the writer by name", [](const fs::path& file, RunError& error) {
+         const auto writer = AtomicFileWriter::OpenForWritingByName(file, error);
+         if (!writer) return false;
+         std::ofstream(writer->NameToWriteBy(), std::ios::binary) << "v=1\r\n";
+         return writer->Commit(error);
+       }},
+  };
+  for (const std::size_t bytes : {longest - 11, longest - 10, longest - 5, longest}) {
+    for (const std::string& character : {std::string("n"), std::string("\xc3\xa9"), std::string("\xe2\x82\xac")}) {
+      const fs::path file = dir_ / NameOfBytes(bytes, character);
+      for (const Writer& writer : writers) {
+        SCOPED_TRACE(std::string(writer.what) + ", " + std::to_string(bytes) + " bytes of " + character);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        std::ofstream(file, std::ios::binary) << "v=0\r\n";
+        const pid_t killed = ::fork();
+        ASSERT_GE(killed, 0);
+        if (killed == 0) {
+          RunError error;
+          const auto left = AtomicFileWriter::Open(file, error);
+          const auto folder = AtomicFileWriter::OpenForWritingByName(file, error);
+          ::_exit(left && folder && left->Write("v=2\r\n", error) ? 0 : 1);  // as kill -9 leaves them
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
+        RunError error;
+        EXPECT_TRUE(writer.write(file, error)) << error.Description;
+        EXPECT_EQ(Slurp(file), "v=1\r\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+      }
+    }
+  }
+  const std::string tooLong = NameOfBytes(longest + 1, "n");
+  for (const Writer& writer : writers) {
+    SCOPED_TRACE(writer.what);
+    RunError error;
+    EXPECT_FALSE(writer.write(dir_ / tooLong, error));
+    EXPECT_EQ(error.Description, "Bad file name or number: " + (dir_ / tooLong).string() + " (its name has " +
+                                     std::to_string(longest + 1) + " bytes; the file system takes " +
+                                     std::to_string(longest) + " at most)");
+  }
 }
 
 }  // namespace

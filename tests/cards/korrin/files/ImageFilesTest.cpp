@@ -20,6 +20,7 @@
 #include "cards/korrin/capture/Surfaces.h"
 #include "korrin32.h"
 #include "platform/runtime/TextOutput.h"
+#include "tests/support/KilledAtEachStep.h"
 
 namespace orvale::korrin {
 namespace {
@@ -266,6 +267,30 @@ TEST_F(ImageFilesTest, PluginsLoadAndSaveThroughTheRowCallbacks) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << "no temporary file left";
   }
+}
+
+// A plug-in's save killed at any step leaves the old file or the new; its folder beside the
+// file, with what the plug-in wrote there, goes at the next save of that file.
+TEST_F(ImageFilesTest, APluginSaveKilledAtAnyStepLeavesNothingPastTheNextSave) {
+  const Bytes old = test::MakeFake(3, 2, 24, Bytes(3 * 2 * 3, 7));
+  Bytes rows(3 * 2 * 3);
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i + 1);
+  SetMiscParm(board.lib, 14, 24);
+  const auto save = [&] { return SaveFile(board.lib, Path("out.xyz").c_str(), 0, 0, 3, 2, 24, 0, rows.data(), -1) == 0; };
+  testing::KillAtEachStep(
+      [&] {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        Write("out.xyz", old);
+      },
+      save,
+      [&](WriteStep) {
+        const Bytes left = Read("out.xyz");
+        EXPECT_TRUE(left == old || LoadRgb(Path("out.xyz"), 3, 2) == rows) << "neither the old file nor the new";
+        ASSERT_TRUE(save());
+        EXPECT_EQ(LoadRgb(Path("out.xyz"), 3, 2), rows);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "something left beside the file";
+      });
 }
 
 TEST_F(ImageFilesTest, BrokenPluginsFailTheOperation) {
