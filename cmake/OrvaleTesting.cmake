@@ -1,5 +1,10 @@
 include(GoogleTest)
 
+# How long CTest lets a suite list its cases before the run, in seconds. The listing
+# starts the whole program's libraries: under the sanitizers, beside a busy machine, that
+# takes several seconds, past GoogleTest's default of five.
+set(ORVALE_TEST_DISCOVERY_TIMEOUT 120)
+
 # orvale_add_test(<name> SOURCES ... LIBS ... [LABELS ...])
 # One GoogleTest executable per area; every test runs headless. The label "engine"
 # marks the suites that test.sh also runs under the sanitizers.
@@ -15,5 +20,6 @@ function(orvale_add_test name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT ${ORVALE_TEST_DISCOVERY_TIMEOUT}
     PROPERTIES ${label_properties} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

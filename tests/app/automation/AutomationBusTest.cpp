@@ -428,10 +428,16 @@ TEST_F(AutomationBusTest, EightClientsEachReadTheirOwnDocumentsResultsAndEveryCa
   EXPECT_NE(*outcomes[0].zernikes[3].begin(), *outcomes[kClients - 1].zernikes[3].begin());
 }
 
-TEST_F(AutomationBusTest, EveryMemberAnswersEveryWrongArgumentWithANamedError) {
+// One case per member, each with every wrong argument: the large arguments take seconds
+// a call under the sanitizers, so the members' cases run side by side, as CTest entries
+// of their own.
+class WrongArgumentTest : public AutomationBusTest, public ::testing::WithParamInterface<std::string_view> {};
+
+TEST_P(WrongArgumentTest, TheMemberAnswersEveryWrongArgumentWithANamedError) {
+  const OrvaleDocMethod* method = FindOrvaleDocMethod(GetParam());
+  ASSERT_NE(method, nullptr);
   AppState app;
   ASSERT_TRUE(StartProgram(app));
-  QDBusArgument dictionary;
   const QList<double> million(1000000, 0.5);
   const std::vector<std::pair<const char*, QVariant>> values = {
       {"b", V(true)},
@@ -461,23 +467,29 @@ TEST_F(AutomationBusTest, EveryMemberAnswersEveryWrongArgumentWithANamedError) {
     const QString path = client.Create();
     client.Doc(path, "Load", {QString::fromStdString(Interferogram("bad.bmp", Waves(1.0)))});
     client.Doc(path, "SetAperture", {V(QStringLiteral("circle")), Aperture()});
-    for (const OrvaleDocMethod& method : OrvaleDocMethods()) {
-      const QString name = QString::fromUtf8(method.Name.data(), static_cast<qsizetype>(method.Name.size()));
-      const bool takesVariants = method.In.find('v') != std::string_view::npos;
-      for (const auto& [kind, value] : values) {
-        // Every variant argument gets the value; a member without variants gets it
-        // anyway, a wrong signature.
-        QVariantList arguments;
-        for (std::size_t i = 0; i < method.In.size(); ++i) arguments.append(value);
-        if (!takesVariants) arguments = {value};
-        const QDBusMessage reply = client.Doc(path, name, arguments);
-        if (!AnsweredAsDesigned(reply))
-          misanswered.push_back(method.Name.data() + std::string(" ") + kind + ": " + reply.errorName().toStdString());
-      }
+    const QString name = QString::fromUtf8(method->Name.data(), static_cast<qsizetype>(method->Name.size()));
+    const bool takesVariants = method->In.find('v') != std::string_view::npos;
+    for (const auto& [kind, value] : values) {
+      // Every variant argument gets the value; a member without variants gets it
+      // anyway, a wrong signature.
+      QVariantList arguments;
+      for (std::size_t i = 0; i < method->In.size(); ++i) arguments.append(value);
+      if (!takesVariants) arguments = {value};
+      const QDBusMessage reply = client.Doc(path, name, arguments);
+      if (!AnsweredAsDesigned(reply)) misanswered.push_back(kind + std::string(": ") + reply.errorName().toStdString());
     }
   }));
   EXPECT_TRUE(misanswered.empty()) << misanswered.front();
 }
+
+std::vector<std::string_view> MemberNames() {
+  std::vector<std::string_view> names;
+  for (const OrvaleDocMethod& method : OrvaleDocMethods()) names.push_back(method.Name);
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMember, WrongArgumentTest, ::testing::ValuesIn(MemberNames()),
+                         [](const ::testing::TestParamInfo<std::string_view>& info) { return std::string(info.param); });
 
 TEST_F(AutomationBusTest, AThousandObjectsMadeAndReleasedLeaveNoneBehind) {
   AppState app;
