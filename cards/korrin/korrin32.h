@@ -129,10 +129,11 @@ typedef void (*KR_TimerProc)(KR_Window window, uint32_t message, uintptr_t timer
 
 /* Called on the library's interrupt thread, once per interrupt; the interrupts that come
  * while it runs are answered by one more call once it has returned. It may call any
- * export, KR_EnableIRQ (to swap, stop or restart itself) and KR_Cleanup included; a
- * callback it starts in its place is called for the interrupts after that start, once
- * this call has returned. KR_EnableIRQ (types 0 and 1) on any other thread returns once
- * no callback begun before it runs.
+ * export, KR_EnableIRQ (to swap, stop or restart itself) and KR_Cleanup included. A
+ * callback started with KR_EnableIRQ type 1, here or on any thread and in the place of
+ * any other, is called for the interrupts after that start only, and for no interrupt
+ * before it (from the callback: once this call has returned). KR_EnableIRQ (types 0
+ * and 1) on any other thread returns once no callback begun before it runs.
  *
  * The library takes one call at a time, in the order the calls arrive: a call from the
  * callback waits at most until the program's call in progress returns. A call that waits

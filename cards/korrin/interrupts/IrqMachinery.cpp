@@ -13,9 +13,9 @@ struct IrqMachinery::Worker {
   std::shared_ptr<InterruptCount> interrupts;
   std::uint32_t seenAtStart = 0;
   std::atomic<KR_IrqCallback> callback{nullptr};
-  // The count when a callback was set where there was none: interrupts up to it are not
-  // that callback's.
-  std::atomic<std::uint32_t> armedAt{0};
+  // The count the last start armed at (interrupts up to it are not its callback's), with
+  // kReached once an interrupt past it has been answered.
+  std::atomic<std::uint64_t> arming{0};
   std::atomic<std::uint32_t> calls{0};  // odd while a callback runs
   std::atomic<bool> started{false};     // the thread runs and goes to wait
   std::atomic<bool> ended{false};       // the last thing the thread does
@@ -25,6 +25,22 @@ struct IrqMachinery::Worker {
 namespace {
 
 thread_local bool t_onWorker = false;
+
+constexpr std::uint64_t kReached = std::uint64_t{1} << 32;
+
+// True when the interrupts answered up to `seen` take in one raised after the arming.
+// Until the first such interrupt, `seen` stays near the count armed at (the worker
+// answers interrupts as they come), so their signed difference tells before from after;
+// that interrupt marks the arming reached, and from then on no count is compared, however
+// far the count runs.
+bool PastArming(std::atomic<std::uint64_t>& arming, std::uint32_t seen) {
+  std::uint64_t armed = arming.load();
+  if ((armed & kReached) != 0) return true;
+  if (static_cast<std::int32_t>(seen - static_cast<std::uint32_t>(armed)) <= 0) return false;
+  // Unless a start armed again meanwhile: that arming is its own.
+  arming.compare_exchange_strong(armed, armed | kReached);
+  return true;
+}
 
 // In the child of a fork: the workers whose threads stayed in the parent, kept as they
 // were found and never freed (only the gone thread would have given them up).
@@ -77,7 +93,9 @@ bool IrqMachinery::ThreadLost() const { return ::getpid() != process_; }
 
 void IrqMachinery::SetCallback(KR_IrqCallback callback) {
   Worker& w = *worker_;
-  if (callback != nullptr && w.callback.load() == nullptr) w.armedAt.store(w.interrupts->Raised());
+  // Every start arms, whatever callback it takes the place of: the interrupts raised
+  // before it are not the new callback's.
+  if (callback != nullptr) w.arming.store(w.interrupts->Raised());
   w.callback.store(callback);
 }
 
@@ -112,10 +130,10 @@ void* IrqMachinery::Run(void* state) {
   while (const std::optional<std::uint32_t> raised = w.interrupts->WaitPast(seen)) {
     seen = *raised;
     w.calls.fetch_add(1);
-    // The callback first: a start stores the count it arms at before the callback.
+    // The callback first: a start stores its arming before its callback, so the arming
+    // read after it is that start's or a later one's.
     const KR_IrqCallback callback = w.callback.load();
-    const std::uint32_t armedAt = w.armedAt.load();
-    if (callback != nullptr && static_cast<std::int32_t>(seen - armedAt) > 0) callback();
+    if (callback != nullptr && PastArming(w.arming, seen)) callback();
     w.calls.fetch_add(1);
     w.calls.notify_all();
   }

@@ -7,7 +7,8 @@
 //
 // The worker waits for the board's interrupt count to move past the count it has
 // answered, and makes one call each time it does: nothing but an interrupt makes a call,
-// and a callback set by a start is called only for interrupts raised after the start.
+// and a callback set by a start is called only for interrupts raised after the start,
+// whichever callback it takes the place of, however long it stays set.
 //
 // What the worker reads (the count, the callback, its own state) it owns together with
 // the machinery, so the session, the library or the whole process may be torn down on
@@ -40,7 +41,7 @@ class IrqMachinery {
   IrqMachinery& operator=(const IrqMachinery&) = delete;
 
   // From now on interrupts call `callback`; null: no more calls start. A callback set
-  // where there was none is called only for interrupts raised after this.
+  // here is called only for interrupts raised after this, whatever callback was set.
   void SetCallback(KR_IrqCallback callback);
   // Returns once the callback that runs now, if any, has returned, waiting outside
   // `gate` (it may be calling in). At once on a worker's thread, which waits for no

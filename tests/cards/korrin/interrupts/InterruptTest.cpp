@@ -106,6 +106,19 @@ TEST_F(InterruptTest, TheCallbackCanSwapItself) {
   ASSERT_EQ(KR_EnableIRQ(0, 0, 0, nullptr), 0);
 }
 
+// The count runs past half its range (about 414 days of fields at 60 a second) in one
+// go: the callback started long before is still called at every interrupt.
+TEST_F(InterruptTest, ACallbackIsCalledHoweverFarTheCountRunsPastItsStart) {
+  ASSERT_EQ(KR_EnableIRQ(0, 0, 1, CountA), 0);
+  OneField(1);
+  ASSERT_TRUE(WaitFor([&] { return board.Card().InterruptWaiting(); }));
+  board.Card().interrupts->Raise(0x80000000u);
+  EXPECT_TRUE(WaitFor([&] { return g_callsA.load() >= 2; })) << "no call past half the count";
+  ASSERT_TRUE(WaitFor([&] { return board.Card().InterruptWaiting(); }));
+  OneField(3);
+  ASSERT_EQ(KR_EnableIRQ(0, 0, 0, nullptr), 0);
+}
+
 // Cleaning up from inside the callback frees the board's resources at once; the
 // worker ends when the callback returns, reading nothing that was freed, and another
 // thread joins it later.
