@@ -120,16 +120,15 @@ void TearDown() {
 }
 
 // A fork takes the gate, so the child gets the library between two calls: it waits for
-// the call in progress, never for a callback, which is the program's code. The interrupt
+// the calls in progress, never for a callback, which is the program's code. The interrupt
 // workers hold no lock the child could need; the child, which has none of their threads,
 // keeps what they left and makes workers of its own when it starts interrupts.
-void BeforeFork() { g_gate.lock(); }
-void AfterForkInParent() { g_gate.unlock(); }
+void BeforeFork() { g_gate.EnterForFork(); }
+void AfterForkInParent() { g_gate.LeaveAfterFork(); }
 void AfterForkInChild() {
-  // The threads that waited at the gate are the parent's.
-  g_gate.ForgetOtherThreads();
   IrqMachinery::AfterForkInChild();
-  g_gate.unlock();
+  // The threads that waited at the gate are the parent's.
+  g_gate.LeaveAfterForkInChild();
 }
 
 // Registered as the library is loaded, before any call can come in: a fork during the

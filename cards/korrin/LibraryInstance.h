@@ -6,8 +6,8 @@
 // Unloading the library, or the process's exit, cleans every board up. What a call in
 // progress on another thread still holds (a program's wait while its callback calls
 // exit()) is not freed: that call fails once it comes back in, as does any call after
-// it. A fork waits for the call in progress, never for an interrupt callback; the child
-// has no interrupt worker until it starts interrupts itself.
+// it. A fork waits for the calls in progress when it comes, never for an interrupt
+// callback; the child has no interrupt worker until it starts interrupts itself.
 #include "cards/korrin/session/Library.h"
 
 namespace orvale::korrin {

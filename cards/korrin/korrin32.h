@@ -156,9 +156,11 @@ typedef void (*KR_TimerProc)(KR_Window window, uint32_t message, uintptr_t timer
  * register, no buffer, no setting. KR_WaitMS on no located board has nothing to lose.
  *
  * A callback may end the process with exit(): a call of the program's in progress then
- * fails, as does every call after the library's teardown. A fork() waits for the call in
- * progress, never for a callback; the child has no interrupt thread until it calls
- * KR_EnableIRQ itself. */
+ * fails, as does every call after the library's teardown.
+ *
+ * A fork() waits for the calls in progress when it comes, never for a callback, and cuts
+ * into no call: a call that waits, however long, lets no fork in but one that came before
+ * it. The child has no interrupt thread until it calls KR_EnableIRQ itself. */
 typedef void (*KR_IrqCallback)(void);
 
 /* Format plug-ins KRV<EXT>32.so, loaded from the library's own folder, export
