@@ -135,6 +135,14 @@ typedef void (*KR_TimerProc)(KR_Window window, uint32_t message, uintptr_t timer
  * before it (from the callback: once this call has returned). KR_EnableIRQ (types 0
  * and 1) on any other thread returns once no callback begun before it runs.
  *
+ * KR_Cleanup lets the board go and then, on any thread but the callback's, waits for a
+ * callback that runs (this board's, or one of a board let go before) to return, for 5
+ * seconds at most. When one still runs then, KR_Cleanup returns -1: the board is let go
+ * all the same, the callback is called no more, and the next KR_Cleanup waits for it
+ * again. From the callback it waits for no callback. Unloading the library (dlclose)
+ * waits for a callback that runs to return, however long: its thread runs in the
+ * library's code.
+ *
  * The library takes one call at a time, in the order the calls arrive: a call from the
  * callback waits at most until the program's call in progress returns. A call that waits
  * lets the callback's call in meanwhile, between its polls of the board or the clock:
@@ -155,8 +163,11 @@ typedef void (*KR_TimerProc)(KR_Window window, uint32_t message, uintptr_t timer
  * failure value at once (-1; 0 for the serial transfers) and touches nothing more: no
  * register, no buffer, no setting. KR_WaitMS on no located board has nothing to lose.
  *
- * A callback may end the process with exit(): a call of the program's in progress then
- * fails, as does every call after the library's teardown.
+ * The process's end (exit() or a return from main, on any thread, in a callback or in a
+ * signal handler) waits for no callback and no call: the library is cleaned up
+ * only when no call is in progress or waiting (else it is left as it is), and no callback
+ * starts after it. A call of the program's in progress then fails, as does every call
+ * after it.
  *
  * A fork() waits for the calls in progress when it comes, never for a callback, and cuts
  * into no call: a call that waits, however long, lets no fork in but one that came before

@@ -1,7 +1,10 @@
 #include "cards/korrin/interrupts/IrqMachinery.h"
 
+#include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -25,6 +28,7 @@ struct IrqMachinery::Worker {
 namespace {
 
 thread_local bool t_onWorker = false;
+constinit std::atomic<bool> g_processEnds{false};
 
 constexpr std::uint64_t kReached = std::uint64_t{1} << 32;
 
@@ -40,6 +44,21 @@ bool PastArming(std::atomic<std::uint64_t>& arming, std::uint32_t seen) {
   // Unless a start armed again meanwhile: that arming is its own.
   arming.compare_exchange_strong(armed, armed | kReached);
   return true;
+}
+
+// `deadline` on the C library's clock for timed joins.
+timespec RealTimeAt(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero());
+  const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+  timespec at{};
+  clock_gettime(CLOCK_REALTIME, &at);
+  at.tv_sec += static_cast<time_t>(nanoseconds / 1000000000);
+  at.tv_nsec += static_cast<long>(nanoseconds % 1000000000);
+  if (at.tv_nsec >= 1000000000) {
+    at.tv_sec += 1;
+    at.tv_nsec -= 1000000000;
+  }
+  return at;
 }
 
 // In the child of a fork: the workers whose threads stayed in the parent, kept as they
@@ -76,11 +95,11 @@ IrqMachinery::~IrqMachinery() {
   }
   End();
   if (!joinable_) return;
-  if (OnAnyWorker() && !worker_->ended.load()) {
-    // A worker waits for no thread, not even its own: it ends alone, reading only what
-    // it owns.
+  if (WaitsForNoWorker() && !worker_->ended.load()) {
+    // It ends alone, reading only what it owns.
     pthread_detach(thread_);
   } else {
+    // The thread runs the library's code, which may be about to go.
     pthread_join(thread_, nullptr);
   }
 }
@@ -89,7 +108,11 @@ bool IrqMachinery::OnAnyWorker() { return t_onWorker; }
 
 void IrqMachinery::AfterForkInChild() { t_onWorker = false; }
 
+void IrqMachinery::ProcessEnds() { g_processEnds.store(true); }
+
 bool IrqMachinery::ThreadLost() const { return ::getpid() != process_; }
+
+bool IrqMachinery::WaitsForNoWorker() { return OnAnyWorker() || g_processEnds.load(); }
 
 void IrqMachinery::SetCallback(KR_IrqCallback callback) {
   Worker& w = *worker_;
@@ -115,10 +138,13 @@ void IrqMachinery::End() {
 
 bool IrqMachinery::Ended() const { return ThreadLost() || worker_->ended.load(); }
 
-void IrqMachinery::Join() {
-  if (!joinable_ || ThreadLost() || (OnAnyWorker() && !worker_->ended.load())) return;
-  pthread_join(thread_, nullptr);
+bool IrqMachinery::JoinWithin(std::chrono::steady_clock::time_point deadline) {
+  if (!joinable_ || ThreadLost()) return true;
+  if (WaitsForNoWorker() && !worker_->ended.load()) return false;
+  const timespec at = RealTimeAt(deadline);
+  if (pthread_timedjoin_np(thread_, nullptr, &at) != 0) return false;
   joinable_ = false;
+  return true;
 }
 
 void* IrqMachinery::Run(void* state) {
@@ -133,7 +159,7 @@ void* IrqMachinery::Run(void* state) {
     // The callback first: a start stores its arming before its callback, so the arming
     // read after it is that start's or a later one's.
     const KR_IrqCallback callback = w.callback.load();
-    if (callback != nullptr && PastArming(w.arming, seen)) callback();
+    if (callback != nullptr && PastArming(w.arming, seen) && !g_processEnds.load()) callback();
     w.calls.fetch_add(1);
     w.calls.notify_all();
   }

@@ -23,6 +23,21 @@ void CallGate::unlock() {
   Depart(parity);
 }
 
+bool CallGate::try_lock() {
+  if (Inside()) return false;
+  const int parity = Arrive();
+  // Only a gate whose every ticket has been served has no thread in it or in line.
+  std::uint32_t serving = serving_.load(std::memory_order_acquire);
+  if (!next_.compare_exchange_strong(serving, serving + 1, std::memory_order_relaxed)) {
+    Depart(parity);
+    return false;
+  }
+  owner_.store(Self(), std::memory_order_relaxed);
+  depth_ = 1;
+  hold_ = parity;
+  return true;
+}
+
 void CallGate::Yield() {
   if (!Inside() || !OthersWaiting()) return;
   const int depth = depth_;

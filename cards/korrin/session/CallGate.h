@@ -33,6 +33,10 @@ class CallGate {
   // Enter and leave a call (the names let std::lock_guard do both).
   void lock();
   void unlock();
+  // Enters only where that waits for nothing: when no other thread is in a call or waits
+  // to come in, and the caller is not inside already (it may be in the middle of a call
+  // a signal interrupted). False otherwise.
+  bool try_lock();
 
   // True on the thread inside.
   bool Inside() const { return owner_.load(std::memory_order_relaxed) == Self(); }

@@ -81,5 +81,28 @@ TEST(CallGateTest, ACallThatWaitsLetsInNoForkButOneThatCameBeforeIt) {
   EXPECT_GE(forks, afterTheCalls + 10) << "the forks stopped";
 }
 
+// The process's end comes in only where that waits for nothing.
+TEST(CallGateTest, AnEndThatMustNotWaitComesInOnlyWhenNoCallIsInProgressOrWaits) {
+  CallGate gate;
+  ASSERT_TRUE(gate.try_lock()) << "a gate nobody is in";
+  EXPECT_FALSE(gate.try_lock()) << "inside already, maybe in the middle of a call";
+  std::atomic<bool> otherTried{false};
+  std::atomic<bool> otherGot{true};
+  std::thread other([&] {
+    otherGot = gate.try_lock();
+    otherTried = true;
+  });
+  other.join();
+  EXPECT_TRUE(otherTried);
+  EXPECT_FALSE(otherGot) << "another thread is inside";
+  gate.unlock();
+  std::thread again([&] {
+    otherGot = gate.try_lock();
+    if (otherGot) gate.unlock();
+  });
+  again.join();
+  EXPECT_TRUE(otherGot) << "the gate is free again";
+}
+
 }  // namespace
 }  // namespace orvale::korrin
