@@ -31,6 +31,8 @@
  *   KR_LoadFile     flag 0x8000 loads into the DMA target; other bits are ignored.
  *                   8-bit files load through their own palette (a grey ramp when the
  *                   file has none). The file name is never changed.
+ *   KR_SaveFile     a save that fails leaves any old file as it was, and says why
+ *                   in one line on standard error: "korrin32: KR_SaveFile: <reason>".
  *
  * The board. No Linux driver exists for Korrin boards. Without one, KR_Locate fails as
  * it does when the driver is missing. With ORVALE_KORRIN_DEVICE=sim in the environment
