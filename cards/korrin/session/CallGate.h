@@ -20,7 +20,7 @@
 // finds the gate, and there learns that the library is closed.
 //
 // Usage: `std::lock_guard inside(lib.Gate());` around a call;
-// `gate.WaitOutside([&] { worker.Join(); });` to wait for another thread.
+// `gate.WaitOutside([&] { worker.JoinWithin(deadline); });` to wait for another thread.
 #include <atomic>
 #include <cstdint>
 
