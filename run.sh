@@ -2,6 +2,7 @@
 # Installs what is missing, builds, and starts the program on the bundled sample.
 set -euo pipefail
 cd "$(dirname "$0")"
+source scripts/root-copy.sh "$@"
 bash scripts/setup.sh
 # Only what the program needs; test.sh builds and runs the tests and benchmarks.
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release --target orvale_program

@@ -3,6 +3,7 @@
 # under AddressSanitizer and UBSan and runs every test there too.
 set -euo pipefail
 cd "$(dirname "$0")"
+source scripts/root-copy.sh "$@"
 bash scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 

@@ -31,6 +31,7 @@
 #include "platform/ui/QtFileDialogService.h"
 #include "platform/ui/QtPrintDialogService.h"
 #include "platform/ui/QtMessageService.h"
+#include "platform/ui/QuitRequests.h"
 #include "platform/ui/WindowFrame.h"
 
 namespace orvale {
@@ -75,7 +76,7 @@ void ReportSettingsProblem(const RunError& problem, bool unattended) {
   }
 }
 
-bool Start(AppState& app, ProgramServices* services, int argc, char** argv,
+StartOutcome Start(AppState& app, ProgramServices* services, int argc, char** argv,
            const std::filesystem::path& programFolder,
            std::optional<QDBusConnection> automationBus) {
   const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -144,7 +145,10 @@ QtStartupSteps::QtStartupSteps(AppState& app, ProgramServices* services,
                                std::filesystem::path programFolder,
                                std::optional<QDBusConnection> automationBus)
     : app_(app), services_(services), programFolder_(std::move(programFolder)),
-      automationBus_(std::move(automationBus)) {}
+      automationBus_(std::move(automationBus)) {
+  WatchQuitRequests();
+  quitsBefore_ = QuitsGoneThrough();
+}
 
 QtStartupSteps::~QtStartupSteps() {
   if (splash_) delete splash_.data();
@@ -179,6 +183,9 @@ void QtStartupSteps::ShowFrame() {
   app_.FormMain->show();
   // The tool windows' default places lie beside the frame, title bar and borders included.
   AwaitWindowFrame(*app_.FormMain, kFrameWait);
+}
+
+void QtStartupSteps::ShowToolWindows() {
   LoadToolWindows(app_.Tools);
   app_.FormMain->ShowToolWindowsByChecks();
 }
@@ -208,14 +215,18 @@ void QtStartupSteps::StartAutomation(bool /*embedding*/) {
   if (!app_.Automation->Start()) app_.Automation.reset();
 }
 
-bool RunStartup(AppState& app, int argc, char** argv) {
+bool QtStartupSteps::EndRequested() const {
+  return QuitsGoneThrough() != quitsBefore_ || (app_.FormMain != nullptr && app_.FormMain->Unloaded());
+}
+
+StartOutcome RunStartup(AppState& app, int argc, char** argv) {
   app.Services = std::make_unique<ProgramServices>(DefaultSettingsFile());
   return Start(app, app.Services.get(), argc, argv, {}, QDBusConnection::sessionBus());
 }
 
-bool RunStartupWithInstalledServices(AppState& app, int argc, char** argv,
-                                     const std::filesystem::path& programFolder,
-                                     std::optional<QDBusConnection> automationBus) {
+StartOutcome RunStartupWithInstalledServices(AppState& app, int argc, char** argv,
+                                             const std::filesystem::path& programFolder,
+                                             std::optional<QDBusConnection> automationBus) {
   return Start(app, nullptr, argc, argv, programFolder, std::move(automationBus));
 }
 

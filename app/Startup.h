@@ -3,6 +3,7 @@
 // order of StartupSequence.h over the real windows.
 #include <QDBusConnection>
 #include <QPointer>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <memory>
@@ -56,6 +57,7 @@ class QtStartupSteps : public StartupSteps {
   void ReadSettings() override;
   void LoadFrame() override;
   void ShowFrame() override;
+  void ShowToolWindows() override;
   void CloseSplash() override;
   void SelectGrabber() override;
   void ResetFrameStates() override;
@@ -64,6 +66,9 @@ class QtStartupSteps : public StartupSteps {
   void OpenFile(const std::string& path) override;
   // Serves the automation bus; when that fails the program runs without automation.
   void StartAutomation(bool embedding) override;
+  // The main window has unloaded (its close went through), or a quit request went
+  // through, since the steps were made.
+  bool EndRequested() const override;
 
   frmSplash* Splash() const { return splash_; }
 
@@ -73,18 +78,20 @@ class QtStartupSteps : public StartupSteps {
   std::filesystem::path programFolder_;
   std::optional<QDBusConnection> automationBus_;
   QPointer<frmSplash> splash_;
+  std::uint64_t quitsBefore_ = 0;
 };
 
-// Installs the program's services (kept in `app`) and starts: false when the windows
-// could not be created (reported). The frame is shown, the command line's file open
-// and automation served on the session bus when it returns true.
-bool RunStartup(AppState& app, int argc, char** argv);
+// Installs the program's services (kept in `app`) and starts: Failed when the windows
+// could not be created (reported), Ended when the user closed the main window or a
+// quit request went through meanwhile (the program ends). The frame is shown, the
+// command line's file open and automation served on the session bus when it is Running.
+StartOutcome RunStartup(AppState& app, int argc, char** argv);
 
 // The same over services the caller has installed (tests, benchmarks); grabber
 // plug-ins are looked for in `programFolder` when it is given. Automation is served
 // only on an `automationBus` the caller gives, never on the session bus by itself.
-bool RunStartupWithInstalledServices(AppState& app, int argc, char** argv,
-                                     const std::filesystem::path& programFolder = {},
-                                     std::optional<QDBusConnection> automationBus = {});
+StartOutcome RunStartupWithInstalledServices(AppState& app, int argc, char** argv,
+                                             const std::filesystem::path& programFolder = {},
+                                             std::optional<QDBusConnection> automationBus = {});
 
 }  // namespace orvale

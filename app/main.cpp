@@ -25,7 +25,15 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   try {
     orvale::AppState app;
-    if (!orvale::RunStartup(app, argc, argv)) return 1;
+    switch (orvale::RunStartup(app, argc, argv)) {
+      case orvale::StartOutcome::Failed:
+        return 1;
+      // Closed or quit while it started: Qt's loop, not yet running, would never end.
+      case orvale::StartOutcome::Ended:
+        return 0;
+      case orvale::StartOutcome::Running:
+        break;
+    }
     return QApplication::exec();
   } catch (const std::exception& e) {
     return ReportFailedStart(e.what());

@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
     AppState app;
     std::string name = "orvale";
     char* args[] = {name.data(), nullptr};
-    if (!RunStartupWithInstalledServices(app, 1, args, {}, server) || app.Automation == nullptr) {
+    if (RunStartupWithInstalledServices(app, 1, args, {}, server) != StartOutcome::Running || app.Automation == nullptr) {
       std::fprintf(stderr, "the program did not start its automation\n");
       status = 1;
     } else {

@@ -22,6 +22,7 @@
 #include "app/pictures/GreyConversion.h"
 #include "app/pictures/ImageFileChecks.h"
 #include "app/pictures/ImageLoader.h"
+#include "app/pictures/PictureDecoding.h"
 #include "app/pictures/PictureFileBytes.h"
 #include "app/pictures/decoders/JpegDecoder.h"
 #include "platform/runtime/ByteFields.h"
@@ -161,7 +162,7 @@ BENCHMARK_CAPTURE(BM_RefusePictureBeyondItsData, xpm_head_in_2GB, ".jpg",
 // Costly codings: more scans or passes over the picture than any encoder writes.
 BENCHMARK_CAPTURE(BM_RefusePictureBeyondItsData, jpeg_301_scans, ".jpg", testing::ProgressiveJpegOfScans(301), 0)
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_RefusePictureBeyondItsData, jpeg_17_passes, ".jpg", testing::ProgressiveJpegOfScans(17), 0)
+BENCHMARK_CAPTURE(BM_RefusePictureBeyondItsData, jpeg_17_passes, ".jpg", testing::ProgressiveJpegOfScans(19), 0)
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A 24-megapixel camera frame: a 6000 x 4000 fringe pattern with sensor noise, coded by
@@ -279,13 +280,11 @@ void BM_Load24MegapixelJpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_Load24MegapixelJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// ... its decoder alone on the same bytes, without any of the checks ...
+// ... its decoder alone on the same bytes, without any of the checks (the limits it keeps
+// to are those of its walk, made once) ...
 void BM_Decode24MegapixelJpegWithoutChecks(benchmark::State& state) {
   const std::vector<std::uint8_t>& bytes = CameraJpeg24Megapixels();
-  DecoderLimits limits;
-  limits.MostPixels = kMaxPicturePixels;
-  limits.MostSide = kMaxPictureSide;
-  limits.MostMemoryBytes = std::uint64_t{1} << 32;
+  const DecoderLimits limits = DecoderLimitsOf(PictureFormat::Jpeg, InspectPictureFile(bytes));
   for (auto _ : state) {
     PictureSource source(bytes);
     GreyRows rows;
@@ -524,6 +523,82 @@ ORVALE_COSTLY_OR_HONEST(honest_jpeg_colour_8192);
 ORVALE_COSTLY_OR_HONEST(jpeg_cmyk_32767x7629_without_its_end_in_2GB);
 ORVALE_COSTLY_OR_HONEST(png_stored_rgba16_16000x15000_cut_in_2GB);
 #undef ORVALE_COSTLY_OR_HONEST
+
+// Metadata beside a picture, each file beside its twin without it: a PNG's one text
+// chunk of 1 to 15 MiB; a GIF comment of 15 MiB in sub-blocks of 1 and of 255 bytes,
+// and of a JPEG's fill bytes; 3 million one-byte GIF comments; a 100 MB GIF comment,
+// refused. Through the whole load, every check included: time, and peak memory over
+// what the process held before, in MB.
+constexpr std::size_t kMebibyte = std::size_t{1} << 20;
+
+std::vector<std::uint8_t> PngWithText(std::size_t bytes) {
+  std::vector<std::uint8_t> png = QtCoded(testing::DiscOfFringes(640, 480, QImage::Format_Grayscale8), "png");
+  return bytes == 0 ? png : testing::WithPngChunk(png, "tEXt", Text(bytes));
+}
+
+const std::vector<std::uint8_t>& FringesGif(int width, int height) {
+  static std::map<std::pair<int, int>, std::vector<std::uint8_t>> made;
+  auto& gif = made[{width, height}];
+  if (gif.empty()) gif = testing::GifCodedByGiflib({testing::DiscOfFringes(width, height, QImage::Format_Grayscale8)});
+  return gif;
+}
+
+BenchFile FileBesideItsTwin(const std::string& name) {
+  const auto jpeg = [] { return testing::JpegCodedByQt(testing::DiscOfFringes(640, 480, QImage::Format_Grayscale8), false, 90); };
+  const std::map<std::string, std::function<BenchFile()>> files = {
+      {"png_640x480", [&] { return MadeFile(name, 640 * 480, [] { return PngWithText(0); }); }},
+      {"png_text_1MiB_640x480", [&] { return MadeFile(name, 640 * 480, [] { return PngWithText(kMebibyte); }); }},
+      {"png_text_2MiB_640x480", [&] { return MadeFile(name, 640 * 480, [] { return PngWithText(2 * kMebibyte); }); }},
+      {"png_text_4MiB_640x480", [&] { return MadeFile(name, 640 * 480, [] { return PngWithText(4 * kMebibyte); }); }},
+      {"png_text_8MiB_640x480", [&] { return MadeFile(name, 640 * 480, [] { return PngWithText(8 * kMebibyte); }); }},
+      {"png_text_15MiB_640x480", [&] { return MadeFile(name, 640 * 480, [] { return PngWithText(15 * kMebibyte); }); }},
+      {"gif_640x480", [&] { return MadeFile(name, 640 * 480, [] { return FringesGif(640, 480); }); }},
+      {"gif_comment_15MiB_in_1_byte_sub_blocks_640x480", [&] { return MadeFile(name, 640 * 480, [] { return testing::WithGifComment(FringesGif(640, 480), 15 * kMebibyte / 2, 1); }); }},
+      {"gif_comment_15MiB_in_255_byte_sub_blocks_640x480", [&] { return MadeFile(name, 640 * 480, [] { return testing::WithGifComment(FringesGif(640, 480), 15 * kMebibyte / 256 * 255, 255); }); }},
+      {"gif_comment_100MB_640x480", [&] { return MadeFile(name, 640 * 480, [] { return testing::WithGifComment(FringesGif(640, 480), 100'000'000, 255); }); }},
+      {"jpeg_640x480", [&] { return MadeFile(name, 640 * 480, jpeg); }},
+      {"jpeg_fill_bytes_15MiB_640x480", [&] { return MadeFile(name, 640 * 480, [&] { return testing::WithJpegFillBytes(jpeg(), 15 * kMebibyte); }); }},
+      {"jpeg_comments_15MiB_640x480", [&] { return MadeFile(name, 640 * 480, [&] { return testing::WithJpegComments(jpeg(), 15 * kMebibyte); }); }},
+      {"png_1000000_empty_texts_640x480", [&] { return MadeFile(name, 640 * 480, [] {
+         std::vector<std::uint8_t> png = PngWithText(0);
+         const std::vector<std::uint8_t> empty = testing::PngChunk("tEXt", {});
+         std::vector<std::uint8_t> texts;
+         for (int i = 0; i < 1'000'000; ++i) texts.insert(texts.end(), empty.begin(), empty.end());
+         png.insert(png.begin() + 33, texts.begin(), texts.end());
+         return png; }); }},
+      {"gif_3008x2000", [&] { return MadeFile(name, 3008 * 2000, [] { return FringesGif(3008, 2000); }); }},
+      {"gif_3000000_comments_3008x2000", [&] { return MadeFile(name, 3008 * 2000, [] { return testing::WithGifComments(FringesGif(3008, 2000), 3'000'000); }); }},
+  };
+  return files.at(name)();
+}
+
+void BM_LoadBesideItsTwin(benchmark::State& state, const std::string& name) {
+  const BenchFile file = FileBesideItsTwin(name);
+  bool loaded = false;
+  const double peak = PeakOfLoads(state, file.path, loaded);
+  state.counters["file_MB"] = static_cast<double>(fs::file_size(file.path)) / 1e6;
+  state.counters["loaded"] = loaded ? 1 : 0;
+  state.counters["peak_MB"] = peak / 1e6;
+}
+#define ORVALE_BESIDE_ITS_TWIN(name) \
+  BENCHMARK_CAPTURE(BM_LoadBesideItsTwin, name, std::string(#name))->Unit(benchmark::kMillisecond)->UseRealTime()
+ORVALE_BESIDE_ITS_TWIN(png_640x480);
+ORVALE_BESIDE_ITS_TWIN(png_text_1MiB_640x480);
+ORVALE_BESIDE_ITS_TWIN(png_text_2MiB_640x480);
+ORVALE_BESIDE_ITS_TWIN(png_text_4MiB_640x480);
+ORVALE_BESIDE_ITS_TWIN(png_text_8MiB_640x480);
+ORVALE_BESIDE_ITS_TWIN(png_text_15MiB_640x480);
+ORVALE_BESIDE_ITS_TWIN(gif_640x480);
+ORVALE_BESIDE_ITS_TWIN(gif_comment_15MiB_in_1_byte_sub_blocks_640x480);
+ORVALE_BESIDE_ITS_TWIN(gif_comment_15MiB_in_255_byte_sub_blocks_640x480);
+ORVALE_BESIDE_ITS_TWIN(gif_comment_100MB_640x480);
+ORVALE_BESIDE_ITS_TWIN(jpeg_640x480);
+ORVALE_BESIDE_ITS_TWIN(jpeg_fill_bytes_15MiB_640x480);
+ORVALE_BESIDE_ITS_TWIN(jpeg_comments_15MiB_640x480);
+ORVALE_BESIDE_ITS_TWIN(png_1000000_empty_texts_640x480);
+ORVALE_BESIDE_ITS_TWIN(gif_3008x2000);
+ORVALE_BESIDE_ITS_TWIN(gif_3000000_comments_3008x2000);
+#undef ORVALE_BESIDE_ITS_TWIN
 
 // Honest camera-sized pictures of 24 and 64 megapixels (6000 x 4000, 9248 x 6936) in each
 // coded format, loaded into the intensity buffer through the whole load: a disc of

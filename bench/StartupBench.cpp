@@ -30,7 +30,7 @@ std::string g_sample = ORVALE_SAMPLES_DIR "/sample.jpg";
 bool StartOnSample(AppState& app) {
   std::string name = "orvale";
   char* argv[] = {name.data(), g_sample.data(), nullptr};
-  if (!RunStartupWithInstalledServices(app, 2, argv)) return false;
+  if (RunStartupWithInstalledServices(app, 2, argv) != StartOutcome::Running) return false;
   QCoreApplication::processEvents();  // the shown window lays itself out and paints
   return app.Documents->NumDocuments == 1 && app.FormMain->isVisible();
 }

@@ -53,14 +53,14 @@ gdi::Color OrderColor(std::int32_t order) {
 }
 
 // Image pixels to device pixels, and how far a cross reaches from its centre.
-struct ScreenMapping {
+struct CrossMapping {
   double scale;
   double offsetx;
   double offsety;
   std::int32_t reach;
 };
 
-ScreenMapping MakeMapping(double ScaleFactor, double offsetx, double offsety,
+CrossMapping MakeMapping(double ScaleFactor, double offsetx, double offsety,
                           const FringeMarkStyle& style) {
   // A reach beyond any device would only overflow the arithmetic.
   constexpr std::int32_t kMaxReach = 1 << 20;
@@ -68,7 +68,7 @@ ScreenMapping MakeMapping(double ScaleFactor, double offsetx, double offsety,
 }
 
 // A horizontal and a vertical line through the centre, each leaving out its end pixel.
-void DrawCross(gdi::DeviceContext& dc, const PointD& p, const ScreenMapping& m) {
+void DrawCross(gdi::DeviceContext& dc, const PointD& p, const CrossMapping& m) {
   const double sx = RoundHalfEven((p.x - m.offsetx) * m.scale);
   const double sy = RoundHalfEven((p.y - m.offsety) * m.scale);
   // A centre this far off lies on no device; its cross cannot show.
@@ -276,7 +276,7 @@ void clsFringes::Find(double X, double Y, std::int32_t& FringeOrder, std::int32_
 void clsFringes::DrawAll(gdi::DeviceContext& hDC, double ScaleFactor, double offsetx,
                          double offsety, bool XORPen, std::int32_t thickness,
                          const FringeMarkStyle& style) const {
-  const ScreenMapping mapping = MakeMapping(ScaleFactor, offsetx, offsety, style);
+  const CrossMapping mapping = MakeMapping(ScaleFactor, offsetx, offsety, style);
   const bool monochrome = hDC.GetDeviceCaps(gdi::BITSPIXEL) == 1;
   RasterModeScope mode(hDC, XORPen);
   for (std::int32_t i = 1; i <= numFringes_; ++i) {
@@ -294,7 +294,7 @@ void clsFringes::DrawAll(gdi::DeviceContext& hDC, double ScaleFactor, double off
 void clsFringes::DrawAllExceptOne(gdi::DeviceContext& hDC, double ScaleFactor, double offsetx,
                                   double offsety, std::int32_t Index, std::int32_t tick,
                                   bool XORPen, const FringeMarkStyle& style) const {
-  const ScreenMapping mapping = MakeMapping(ScaleFactor, offsetx, offsety, style);
+  const CrossMapping mapping = MakeMapping(ScaleFactor, offsetx, offsety, style);
   RasterModeScope mode(hDC, XORPen);
   for (std::int32_t i = 1; i <= numFringes_; ++i) {
     const FringeRecord& record = records_[static_cast<std::size_t>(i)];
@@ -317,7 +317,7 @@ void clsFringes::DrawOrder(gdi::DeviceContext& hDC, std::int32_t Order, double S
   if (record == nullptr || record->Points.empty()) return;
   const std::optional<gdi::Pen> pen = ThinPen(record->Order, style);
   if (!pen) return;
-  const ScreenMapping mapping = MakeMapping(ScaleFactor, offsetx, offsety, style);
+  const CrossMapping mapping = MakeMapping(ScaleFactor, offsetx, offsety, style);
   RasterModeScope mode(hDC, XORPen);
   PenScope selected(hDC, *pen);
   for (const PointD& p : record->Points) DrawCross(hDC, p, mapping);
@@ -332,7 +332,7 @@ void clsFringes::DrawCenter(gdi::DeviceContext& hDC, std::int32_t Order, std::in
   if (record == nullptr || tick < 1 || tick > record->NumTicks()) return;
   const std::optional<gdi::Pen> pen = ThinPen(record->Order, style);
   if (!pen) return;
-  const ScreenMapping mapping = MakeMapping(ScaleFactor, offsetx, offsety, style);
+  const CrossMapping mapping = MakeMapping(ScaleFactor, offsetx, offsety, style);
   RasterModeScope mode(hDC, XORPen);
   PenScope selected(hDC, *pen);
   DrawCross(hDC, record->Points[static_cast<std::size_t>(tick - 1)], mapping);

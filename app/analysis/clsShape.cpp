@@ -14,12 +14,12 @@ namespace orvale {
 
 namespace {
 
-constexpr double kHitTolerance = 3.0;
+constexpr double kShapeHitTolerance = 3.0;
 
 // Segments of a drawn ellipse: more for larger ellipses and zooms, within these limits.
 constexpr std::int32_t kMinEllipseSegments = 20;
 constexpr std::int32_t kMaxEllipseSegments = 200;
-constexpr double kTwoPi = 6.28318530717958;
+constexpr double kEllipseFullTurn = 6.28318530717958;
 
 bool IsShapeType(std::int32_t type) {
   return type >= clsShape::kNone && type <= clsShape::kPolygon;
@@ -341,7 +341,7 @@ void clsShape::Draw(gdi::DeviceContext& hDC, double ScaleFactor, double offsetx,
                    kMinEllipseSegments, kMaxEllipseSegments);
     const double c = std::cos(Angle_);
     const double s = std::sin(Angle_);
-    const double step = kTwoPi / n;
+    const double step = kEllipseFullTurn / n;
     auto pointAt = [&](double t) {
       const double u = RadiusX_ * std::cos(t);
       const double v = RadiusY_ * std::sin(t);
@@ -375,8 +375,8 @@ void clsShape::Find(double X, double Y, std::int32_t& ShapeTypeFound,
 
   if (ShapeType_ == kPolygon) {
     for (std::int32_t k = 1; k <= NumVertices_; ++k) {
-      if (std::fabs(X - Vertex_[k].x) <= kHitTolerance &&
-          std::fabs(Y - Vertex_[k].y) <= kHitTolerance) {
+      if (std::fabs(X - Vertex_[k].x) <= kShapeHitTolerance &&
+          std::fabs(Y - Vertex_[k].y) <= kShapeHitTolerance) {
         ShapeTypeFound = kFoundVertex;
         ShapeData = k;
         return;
@@ -394,7 +394,7 @@ void clsShape::Find(double X, double Y, std::int32_t& ShapeTypeFound,
       const double t = (px * dx + py * dy) / dd;
       const double qx = px - t * dx;
       const double qy = py - t * dy;
-      if (qx * qx + qy * qy <= kHitTolerance * kHitTolerance) {
+      if (qx * qx + qy * qy <= kShapeHitTolerance * kShapeHitTolerance) {
         ShapeTypeFound = kFoundEdge;
         ShapeData = k;
         return;
@@ -419,7 +419,7 @@ void clsShape::Find(double X, double Y, std::int32_t& ShapeTypeFound,
   const double c = std::cos(phi);
   const double s = std::sin(phi);
   const double rho = std::sqrt(rx2 * ry2 / (ry2 * c * c + rx2 * s * s));
-  if (std::fabs(r - rho) <= kHitTolerance) ShapeTypeFound = ShapeType_;
+  if (std::fabs(r - rho) <= kShapeHitTolerance) ShapeTypeFound = ShapeType_;
 }
 
 }  // namespace orvale

@@ -13,6 +13,10 @@
 
 namespace orvale {
 
+// The wavelengths (nm) that Apply takes and that a stored wavelength may hold.
+inline constexpr double kMinWavelength = 1.0;
+inline constexpr double kMaxWavelength = 10000.0;
+
 // The "Remove" check boxes, in their order.
 inline constexpr std::size_t kRemoveCount = 5;
 inline constexpr std::array<std::string_view, kRemoveCount> kRemoveCaptions = {

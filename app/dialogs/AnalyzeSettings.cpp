@@ -12,8 +12,6 @@ namespace orvale {
 namespace {
 
 constexpr std::string_view kDefaultWavelength = "632.8";
-constexpr double kMinWavelength = 1.0;
-constexpr double kMaxWavelength = 10000.0;
 constexpr double kMaxCustomScale = 1000.0;
 constexpr double kDefaultCustomScale = 2.0;
 

@@ -22,8 +22,6 @@ namespace orvale {
 namespace {
 
 constexpr double kMaxScale = 1000.0;
-constexpr double kMinWavelength = 1.0;
-constexpr double kMaxWavelength = 10000.0;
 constexpr double kMetresPerInch = 0.0254;
 constexpr std::int32_t kGridFullyDefined =
     clsGrid::kPhysicalSizes | clsGrid::kPixelRectangle | clsGrid::kResults;

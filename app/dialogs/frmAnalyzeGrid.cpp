@@ -20,7 +20,7 @@ namespace orvale {
 
 namespace {
 
-constexpr std::string_view kSection = "Grid_Window";
+constexpr std::string_view kGridWindowSection = "Grid_Window";
 constexpr int kFieldWidth = 70;
 
 constexpr std::array<const char*, kGridFieldCount> kFieldNames = {
@@ -206,10 +206,10 @@ void frmAnalyzeGrid::Load() {
   const QWidget* owner = parentWidget();
   const std::int32_t halfway = owner != nullptr ? PixelsToTwips(owner->frameGeometry().height() / 2) : 0;
   const QPoint beside = DefaultPlaceBesideOwner(halfway);
-  RestorePositionOnScreen(kSection, "Left", "Top", beside.x(), beside.y());
+  RestorePositionOnScreen(kGridWindowSection, "Left", "Top", beside.x(), beside.y());
   ShowCurrentGridData();
 }
 
-void frmAnalyzeGrid::Unload() { SavePosition(kSection, "Left", "Top"); }
+void frmAnalyzeGrid::Unload() { SavePosition(kGridWindowSection, "Left", "Top"); }
 
 }  // namespace orvale

@@ -21,11 +21,11 @@ namespace orvale {
 
 namespace {
 
-constexpr std::string_view kSection = "CurrentVersion";
+constexpr std::string_view kAverageSection = "CurrentVersion";
 constexpr int kListWidth = 170;
 constexpr int kListHeight = 150;
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
+QString ListText(const std::string& text) { return QString::fromStdString(text); }
 
 std::int32_t SlotOf(const QListWidgetItem* item) { return item->data(Qt::UserRole).toInt(); }
 
@@ -34,7 +34,7 @@ void Fill(QListWidget& list, const std::vector<ListedDocument>& entries,
   const QSignalBlocker blocker(list);
   list.clear();
   for (const ListedDocument& entry : entries) {
-    auto* item = new QListWidgetItem(Text(entry.Text), &list);
+    auto* item = new QListWidgetItem(ListText(entry.Text), &list);
     item->setData(Qt::UserRole, entry.Slot);
     item->setSelected(selected.contains(entry.Slot));
   }
@@ -130,10 +130,10 @@ void frmAverage::Load() {
     defaultLeft = PixelsToTwips(main.left() - box.width());
     defaultTop = PixelsToTwips(main.top() - box.height());
   }
-  RestorePositionOnScreen(kSection, "AverageLeft", "AverageTop", defaultLeft, defaultTop);
+  RestorePositionOnScreen(kAverageSection, "AverageLeft", "AverageTop", defaultLeft, defaultTop);
 }
 
-void frmAverage::Unload() { SavePosition(kSection, "AverageLeft", "AverageTop"); }
+void frmAverage::Unload() { SavePosition(kAverageSection, "AverageLeft", "AverageTop"); }
 
 void frmAverage::ShowLists(std::int32_t deselect) {
   std::set<std::int32_t> available = SelectedSlots(*lstAvailable);

@@ -15,9 +15,9 @@ namespace orvale {
 
 namespace {
 
-constexpr std::string_view kSection = "CurrentVersion";
-constexpr std::int32_t kDefaultLeft = 4128;
-constexpr std::int32_t kDefaultTop = 2784;
+constexpr std::string_view kCombineSection = "CurrentVersion";
+constexpr std::int32_t kCombineDefaultLeft = 4128;
+constexpr std::int32_t kCombineDefaultTop = 2784;
 constexpr int kDocumentListChars = 28;
 
 QComboBox* DocumentList(const char* name, QWidget* parent) {
@@ -90,10 +90,11 @@ void frmCombine::Load() {
   choices_.SelectDefaults();
   ShowChoices();
   adjustSize();
-  RestorePositionOnScreen(kSection, "CombineLeft", "CombineTop", kDefaultLeft, kDefaultTop);
+  RestorePositionOnScreen(kCombineSection, "CombineLeft", "CombineTop", kCombineDefaultLeft,
+                          kCombineDefaultTop);
 }
 
-void frmCombine::Unload() { SavePosition(kSection, "CombineLeft", "CombineTop"); }
+void frmCombine::Unload() { SavePosition(kCombineSection, "CombineLeft", "CombineTop"); }
 
 void frmCombine::EnterDocument(std::int32_t slot, const std::string& text) {
   choices_.Enter(slot, text);

@@ -24,9 +24,9 @@ namespace orvale {
 
 namespace {
 
-constexpr std::string_view kSection = "CurrentVersion";
-constexpr std::string_view kLeftKey = "PreferencesLeft";
-constexpr std::string_view kTopKey = "PreferencesTop";
+constexpr std::string_view kPreferencesSection = "CurrentVersion";
+constexpr std::string_view kPreferencesLeftKey = "PreferencesLeft";
+constexpr std::string_view kPreferencesTopKey = "PreferencesTop";
 constexpr std::string_view kTabKey = "PreferencesTab";
 
 constexpr const char* kViewCaptions[kResultWindowCount] = {
@@ -71,9 +71,9 @@ frmPreferences::frmPreferences(GeneralSettings& settings, GrabberState& grabber,
   connect(buttons.cmdOK, &QPushButton::clicked, this, [this] { GuardHandler([this] { Ok(); }); });
 
   ShowControls();
-  tbsPreferences->setCurrentIndex(GetSettingLong(kSection, kTabKey, 1, 2, 1) - 1);
+  tbsPreferences->setCurrentIndex(GetSettingLong(kPreferencesSection, kTabKey, 1, 2, 1) - 1);
   adjustSize();
-  RestoreDialogPosition(*this, kLeftKey, kTopKey);
+  RestoreDialogPosition(*this, kPreferencesLeftKey, kPreferencesTopKey);
 }
 
 frmPreferences::~frmPreferences() = default;
@@ -226,8 +226,8 @@ void frmPreferences::Ok() {
     txtAspectRatio->selectAll();
     return;
   }
-  SaveDialogPosition(*this, kLeftKey, kTopKey);
-  SaveSettingLong(kSection, kTabKey, tbsPreferences->currentIndex() + 1);
+  SaveDialogPosition(*this, kPreferencesLeftKey, kPreferencesTopKey);
+  SaveSettingLong(kPreferencesSection, kTabKey, tbsPreferences->currentIndex() + 1);
   accept();
   CompletePreferences(*outcome, *grabber_, *table_, *frame_);
 }

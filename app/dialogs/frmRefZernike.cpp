@@ -18,7 +18,7 @@ namespace orvale {
 
 namespace {
 
-constexpr std::string_view kSection = "CurrentVersion";
+constexpr std::string_view kRefZernikeSection = "CurrentVersion";
 constexpr std::int32_t kDefaultLeft = 4272;
 constexpr std::int32_t kDefaultTop = 5160;
 constexpr int kRowsPerColumn = 12;
@@ -70,10 +70,13 @@ void frmRefZernike::Load() {
     txtZernike[term]->setText(QString::fromStdString(FormatGeneral(beforeEdit_[term])));
   }
   adjustSize();
-  RestorePositionOnScreen(kSection, "RefZernikeLeft", "RefZernikeTop", kDefaultLeft, kDefaultTop);
+  RestorePositionOnScreen(kRefZernikeSection, "RefZernikeLeft", "RefZernikeTop", kDefaultLeft,
+                          kDefaultTop);
 }
 
-void frmRefZernike::Unload() { SavePosition(kSection, "RefZernikeLeft", "RefZernikeTop"); }
+void frmRefZernike::Unload() {
+  SavePosition(kRefZernikeSection, "RefZernikeLeft", "RefZernikeTop");
+}
 
 void frmRefZernike::StoreCoefficient(int term) {
   const auto index = static_cast<std::size_t>(term);

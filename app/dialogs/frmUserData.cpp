@@ -16,8 +16,8 @@ namespace orvale {
 
 namespace {
 
-constexpr std::string_view kLeftKey = "UserDataLeft";
-constexpr std::string_view kTopKey = "UserDataTop";
+constexpr std::string_view kUserDataLeftKey = "UserDataLeft";
+constexpr std::string_view kUserDataTopKey = "UserDataTop";
 
 // A one-line box that drops the line breaks a paste brings in.
 QLineEdit* SingleLineBox(const std::string& text, const char* objectName, QWidget* parent) {
@@ -72,7 +72,7 @@ frmUserData::frmUserData(GeneralSettings& settings, DocumentTable& table, QWidge
     GuardHandler([this] { txtDate->setText(QtText(FormatUserDataDate(today_()))); });
   });
   connect(buttons.cmdOK, &QPushButton::clicked, this, [this] { GuardHandler([this] { Ok(); }); });
-  RestoreDialogPosition(*this, kLeftKey, kTopKey);
+  RestoreDialogPosition(*this, kUserDataLeftKey, kUserDataTopKey);
 }
 
 UserDataControls frmUserData::Controls() const {
@@ -92,7 +92,7 @@ void frmUserData::Ok() {
 
 void frmUserData::done(int result) {
   GuardHandler([this] {
-    SaveDialogPosition(*this, kLeftKey, kTopKey);
+    SaveDialogPosition(*this, kUserDataLeftKey, kUserDataTopKey);
     settings_->UserDataDefaults.SetAsDefault = chkSetDefault->isChecked();
   });
   QDialog::done(result);

@@ -28,8 +28,8 @@ constexpr std::array<std::int32_t, 7> kShowHideOrder = {
 constexpr std::array<std::int32_t, 7> kLoadOrder = {
     kZernikes, kAberrations, kGridResults, kSFringe, kLineProfile, kContourPlot, kSurfacePlot};
 
-bool IsViewSlot(std::int32_t formType, std::size_t slots) {
-  return formType >= 0 && static_cast<std::size_t>(formType) < slots;
+bool IsViewSlot(std::int32_t formType, std::size_t slotCount) {
+  return formType >= 0 && static_cast<std::size_t>(formType) < slotCount;
 }
 
 }  // namespace
@@ -169,7 +169,16 @@ void DocumentViews::PaintImage() {
 }
 
 void DocumentViews::ShowImageView() {
-  if (DocumentWindow* window = LoadedWindow(kImage)) window->Show(true, true);
+  DocumentWindow* image = LoadedWindow(kImage);
+  if (image == nullptr) return;
+  image->Show(true, true);
+  // The picture goes behind its document's result windows: a document opened with its
+  // results shows them as the analysis left them.
+  if (DocumentWithOutputViews() == nullptr) return;
+  for (const std::int32_t formType : kVisibilityOrder) {
+    DocumentWindow* window = Window(formType);
+    if (ViewFlag(formType) && window != nullptr && window->IsShown()) window->BringToTop(true);
+  }
 }
 
 void DocumentViews::SetMouseTool(std::int32_t formType, bool editMode) {

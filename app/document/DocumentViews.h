@@ -86,7 +86,9 @@ class DocumentViews {
   // Lays the image view out for its client size and zoom (scroll bars, pre-shrunk
   // picture); the window's own size is set when it loads.
   virtual void ResizeWindow() {}
-  // Shows and activates the image view.
+  // Shows and activates the image view, behind the document's result windows: those
+  // shown come to the top again in the order an analysis shows them, the last one
+  // active, so that showing the picture never hides the results.
   virtual void ShowImageView();
 
   // --- Output views ---

@@ -4,7 +4,7 @@ namespace orvale {
 
 namespace {
 
-std::string Rectangle(const WindowPlacement& p) {
+std::string PlacementText(const WindowPlacement& p) {
   return std::to_string(p.Left) + " " + std::to_string(p.Top) + " " + std::to_string(p.Width) +
          " " + std::to_string(p.Height);
 }
@@ -41,7 +41,7 @@ void RecordingDocumentWindow::Load(const WindowPlacement& placement) {
   loaded_ = true;
   // Without a size the window system would choose one; the placement already held stays.
   if (placement.Width >= 1 && placement.Height >= 1) placement_ = placement;
-  Log("Load " + Rectangle(placement_));
+  Log("Load " + PlacementText(placement_));
 }
 
 void RecordingDocumentWindow::Show(bool activate, bool raise) {
@@ -63,7 +63,7 @@ void RecordingDocumentWindow::Hide() {
 
 void RecordingDocumentWindow::SetPlacement(const WindowPlacement& placement) {
   placement_ = placement;
-  Log("Place " + Rectangle(placement));
+  Log("Place " + PlacementText(placement));
 }
 
 void RecordingDocumentWindow::Move(std::int32_t left, std::int32_t top) {

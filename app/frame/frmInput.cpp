@@ -16,9 +16,9 @@ namespace orvale {
 
 namespace {
 
-constexpr std::string_view kSection = "CurrentVersion";
-constexpr std::string_view kLeftKey = "InputDlgLeft";
-constexpr std::string_view kTopKey = "InputDlgTop";
+constexpr std::string_view kInputSection = "CurrentVersion";
+constexpr std::string_view kInputLeftKey = "InputDlgLeft";
+constexpr std::string_view kInputTopKey = "InputDlgTop";
 
 }  // namespace
 
@@ -61,9 +61,9 @@ void frmInput::Load() {
   const QSize screen = ScreenSizeTwips();
   const std::int32_t w = PixelsToTwips(width());
   const std::int32_t h = PixelsToTwips(height());
-  RestoreWindowPosition(*this, frameGeometry().size(), kSection,
-                        {kLeftKey, 0, screen.width() - w / 2, screen.width() / 2},
-                        {kTopKey, 0, screen.height() - h / 2, screen.height() / 2});
+  RestoreWindowPosition(*this, frameGeometry().size(), kInputSection,
+                        {kInputLeftKey, 0, screen.width() - w / 2, screen.width() / 2},
+                        {kInputTopKey, 0, screen.height() - h / 2, screen.height() / 2});
 }
 
 NumberInputRequest frmInput::Rules() const {
@@ -125,8 +125,8 @@ void frmInput::reject() {
 
 void frmInput::done(int result) {
   if (isVisible()) {
-    SaveSettingLong(kSection, kLeftKey, PixelsToTwips(pos().x()));
-    SaveSettingLong(kSection, kTopKey, PixelsToTwips(pos().y()));
+    SaveSettingLong(kInputSection, kInputLeftKey, PixelsToTwips(pos().x()));
+    SaveSettingLong(kInputSection, kInputTopKey, PixelsToTwips(pos().y()));
   }
   QDialog::done(result);
 }

@@ -57,6 +57,8 @@ class frmMain final : public QMainWindow, public MainFrame, public RecentFileMen
   // Writes every setting back, releases the grabber and destroys the tool windows.
   // Runs once, when a close request was not cancelled.
   void Unload();
+  // Whether Unload has run: the frame has closed for good.
+  bool Unloaded() const { return unloaded_; }
 
   // --- DocumentHost ---
   // A document's windows in the area: its image view and its result windows.

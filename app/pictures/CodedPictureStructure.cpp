@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/pictures/GifCodeWalk.h"
+#include "app/pictures/decoders/GifCodeWalk.h"
 #include "app/pictures/PictureFormat.h"
 #include "app/pictures/decoders/JpegDecoder.h"
 #include "platform/runtime/ByteFields.h"
@@ -34,12 +34,14 @@ struct JpegFrame {
   };
   bool progressive = false;
   bool acceptable = false;
+  int sampleBits = 0;
   std::vector<Component> components;
 
   static JpegFrame Read(std::uint8_t marker, std::span<const std::uint8_t> body) {
     JpegFrame frame;
     frame.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
     if (body.size() < 6) return frame;
+    frame.sampleBits = body[0];
     const std::size_t count = std::min<std::size_t>(body[5], (body.size() - 6) / 3);
     // libjpeg decodes 8-bit samples of one, three or four components, and a frame
     // header of just their length.
@@ -67,14 +69,26 @@ struct JpegFrame {
     return blocks;
   }
 
-  // The coefficients of a block a refinement scan (its header's body) goes over: its
-  // band, the start and end of spectral selection after the components; 0 for any
-  // other scan.
-  std::uint64_t RefinedBand(std::span<const std::uint8_t> body) const {
-    if (!progressive || body.empty()) return 0;
-    const std::size_t at = 1 + 2 * std::size_t{body[0]};
-    if (body.size() < at + 3 || (body[at + 2] >> 4) == 0 || body[at] > body[at + 1] || body[at + 1] > 63) return 0;
+  // The coefficients of a block a scan (its header's body) goes over: all 64 in a
+  // sequential frame; in a progressive one its band, the start and end of spectral
+  // selection after the components (0 for a band no decoder takes).
+  std::uint64_t Band(std::span<const std::uint8_t> body) const {
+    if (!progressive) return 64;
+    const std::size_t at = SelectionAt(body);
+    if (body.size() < at + 3 || body[at] > body[at + 1] || body[at + 1] > 63) return 0;
     return std::uint64_t{body[at + 1]} - body[at] + 1;
+  }
+
+  // The same for a refinement scan; 0 for any other.
+  std::uint64_t RefinedBand(std::span<const std::uint8_t> body) const {
+    const std::size_t at = SelectionAt(body);
+    return progressive && body.size() >= at + 3 && (body[at + 2] >> 4) != 0 ? Band(body) : 0;
+  }
+
+  // Where a scan header's spectral selection and successive approximation begin: after
+  // its components.
+  static std::size_t SelectionAt(std::span<const std::uint8_t> body) {
+    return body.empty() ? 1 : 1 + 2 * std::size_t{body[0]};
   }
 
   // The blocks a scan header (its body) covers: those of every component it names.
@@ -103,11 +117,32 @@ class FileBytes {
   std::span<const std::uint8_t> subspan(std::size_t i, std::size_t count) const {
     return window_.subspan(i - base_, count);
   }
+  // The bytes from `i` to the end read so far.
+  std::span<const std::uint8_t> From(std::size_t i) const { return window_.subspan(i - base_); }
 
  private:
   std::span<const std::uint8_t> window_;
   std::size_t base_;
 };
+
+// The first 0xFF from `i` on, or the end of `bytes`.
+std::size_t NextFF(const FileBytes& bytes, std::size_t i) {
+  const std::span<const std::uint8_t> rest = bytes.From(i);
+  const void* mark = std::memchr(rest.data(), 0xFF, rest.size());
+  return mark != nullptr ? i + static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - rest.data()) : bytes.size();
+}
+
+// The end of the run of 0xFF from `i` on (fill bytes), looked at a word at a time.
+std::size_t PastFillBytes(const FileBytes& bytes, std::size_t i) {
+  const std::span<const std::uint8_t> rest = bytes.From(i);
+  std::size_t n = 0;
+  for (std::uint64_t word = 0; n + sizeof word <= rest.size(); n += sizeof word) {
+    std::memcpy(&word, rest.data() + n, sizeof word);
+    if (word != ~std::uint64_t{0}) break;
+  }
+  while (n < rest.size() && rest[n] == 0xFF) ++n;
+  return i + n;
+}
 
 // The entropy-coded data of a scan from `i` on, its bytes added to `coding`: true with
 // `i` at the 0xFF of the marker that ends it, false with `i` where the walk goes on
@@ -116,14 +151,15 @@ bool WalkJpegScan(const FileBytes& bytes, std::size_t& i, std::uint64_t& coding)
   const std::size_t size = bytes.size();
   while (i < size) {
     // Most of a scan is data: on to its next 0xFF at once.
-    const void* mark = std::memchr(&bytes[i], 0xFF, size - i);
-    const std::size_t at = mark != nullptr ? i + static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - &bytes[i]) : size;
+    const std::size_t at = NextFF(bytes, i);
     coding += at - i;
     i = at;
     if (i >= size) return false;
-    std::size_t next = i;
-    while (next < size && bytes[next] == 0xFF) ++next;  // fill bytes
-    if (next >= size) return false;  // what the 0xFF starts is still to come
+    const std::size_t next = PastFillBytes(bytes, i);
+    if (next >= size) {
+      i = size - 1;  // what the last 0xFF starts is still to come; the fill before it is passed
+      return false;
+    }
     if (bytes[next] == 0x00) {
       ++coding;  // a stuffed 0xFF of the data
     } else if (!IsRestartMarker(bytes[next])) {
@@ -136,15 +172,15 @@ bool WalkJpegScan(const FileBytes& bytes, std::size_t& i, std::uint64_t& coding)
 
 // The marker found from `i` on as libjpeg finds it between segments: stray bytes up
 // to an 0xFF, then fill bytes; an 0xFF 0x00 there is no marker. None when `bytes` end
-// first, with `i` at the fill bytes they end in.
+// first, with `i` at the last 0xFF they end in, or at their end.
 std::optional<std::uint8_t> NextJpegMarker(const FileBytes& bytes, std::size_t& i) {
   const std::size_t size = bytes.size();
   for (;;) {
-    while (i < size && bytes[i] != 0xFF) ++i;
-    const std::size_t fill = i;
-    while (i < size && bytes[i] == 0xFF) ++i;
+    i = NextFF(bytes, i);
+    if (i >= size) return std::nullopt;
+    i = PastFillBytes(bytes, i);
     if (i >= size) {
-      i = fill;
+      i = size - 1;
       return std::nullopt;
     }
     const std::uint8_t marker = bytes[i++];
@@ -152,20 +188,30 @@ std::optional<std::uint8_t> NextJpegMarker(const FileBytes& bytes, std::size_t& 
   }
 }
 
-// The data sub-blocks of a GIF from `i` on, their bytes added to `data`: true with `i`
-// past their terminator, false with `i` at the sub-block that `bytes` end in.
-bool WalkGifSubBlocks(const FileBytes& bytes, std::size_t& i, std::uint64_t& data) {
-  const std::size_t size = bytes.size();
-  while (i < size) {
-    const std::size_t count = bytes[i];
+// The data sub-blocks of a GIF from `i` on: true with `i` past their terminator, false
+// with `i` at the sub-block that `bytes` end in.
+bool WalkGifSubBlocks(const FileBytes& bytes, std::size_t& i) {
+  const std::span<const std::uint8_t> rest = bytes.From(i);
+  const std::uint8_t* const p = rest.data();
+  const std::size_t size = rest.size();
+  std::size_t at = 0;
+  while (at < size) {
+    const std::size_t count = p[at];
     if (count == 0) {
-      ++i;
+      i += at + 1;
       return true;
     }
-    if (count >= size - i) return false;
-    data += count;
-    i += 1 + count;
+    // Sub-blocks of one length in a row, as encoders write them, four at a time: each
+    // count is read where the one before puts it, without waiting for that one.
+    const std::size_t step = 1 + count;
+    while (size - at > 4 * step && p[at + step] == count && p[at + 2 * step] == count && p[at + 3 * step] == count &&
+           p[at + 4 * step] == count) {
+      at += 4 * step;
+    }
+    if (count >= size - at) break;
+    at += step;
   }
+  i += at;
   return false;
 }
 
@@ -261,6 +307,7 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
       out_.Size = PictureSize{ReadBE16(&bytes[i + 5]), ReadBE16(&bytes[i + 3])};  // height first
       frame_ = JpegFrame::Read(*marker, bytes.subspan(i + 2, length - 2));
       out_.Components = static_cast<int>(frame_.components.size());
+      out_.SampleBits = frame_.sampleBits;
       if (!frame_.acceptable) return End(false, true);
     }
     if (*marker == 0xDA) {
@@ -269,7 +316,7 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
       if (out_.Size) {
         const std::span<const std::uint8_t> body = bytes.subspan(i + 2, length - 2);
         const std::uint64_t blocks = frame_.ScanBlocks(*out_.Size, body);
-        scanBlocks_ += blocks;
+        out_.ScanWork += JpegScanWork(blocks, frame_.Band(body));
         scanRefines_ = blocks * frame_.RefinedBand(body);
       }
     }
@@ -285,7 +332,7 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
     CodedPictureStructure out = out_;
     if (out.Size && (frame_.progressive || out.Scans > 1)) out.KeptCoefficientBytes = frame_.CoefficientBytes(*out.Size);
     if (const std::uint64_t all = out.Size ? frame_.AllBlocks(*out.Size) : 0; all > 0) {
-      out.ScanPasses = (scanBlocks_ + all - 1) / all;
+      out.ScanPasses = JpegScanPasses(out.ScanWork, all);
       out.Coefficients = 64 * all;
     }
     return out;
@@ -296,7 +343,6 @@ class JpegWalk : public ResumableWalk<JpegWalk> {
 
  private:
   JpegFrame frame_;
-  std::uint64_t scanBlocks_ = 0;
   std::uint64_t scanRefines_ = 0;  // the coefficients the scan being walked goes over
   std::uint64_t scanStart_ = 0;    // the coding bytes before it
   bool inScan_ = false;
@@ -340,6 +386,18 @@ class PngWalk : public ResumableWalk<PngWalk> {
           header[12] > 1) {
         return End(false, true);
       }
+    }
+    // The chunks its decoder is shown past the header; libpng refuses a second palette or
+    // header, and a critical chunk it does not know.
+    if (is("PLTE")) {
+      if (out_.Shown.PaletteAt != 0) return End(false, true);
+      out_.Shown.PaletteAt = at_;
+    } else if (is("tRNS")) {
+      if (out_.Shown.TransparencyAt == 0) out_.Shown.TransparencyAt = at_;
+    } else if (imageData) {
+      if (out_.Shown.ImageDataAt == 0) out_.Shown.ImageDataAt = at_;
+    } else if ((type[0] & 0x20) == 0 && !(first_ && is("IHDR"))) {
+      return End(false, true);
     }
     first_ = false;
     if (imageData) {
@@ -399,8 +457,19 @@ class GifWalk : public ResumableWalk<GifWalk> {
     return false;
   }
 
+  // An extension's sub-blocks from `at_`, up to its terminator: what was walked of them is
+  // let go of even when the bytes end among them, so that no extension is held whole.
+  bool StepExtension(const FileBytes& bytes) {
+    const bool whole = WalkGifSubBlocks(bytes, at_);
+    if (HoldsTooMuchMetadata(at_, 0)) return End(false, true);
+    inExtension_ = !whole;
+    out_.CutShort = !whole;
+    return whole;
+  }
+
   bool Step(const FileBytes& bytes) {
     if (codes_) return StepFrame(bytes);
+    if (inExtension_) return StepExtension(bytes);
     const std::size_t size = bytes.size();
     if (HoldsTooMuchMetadata(at_, 0)) return End(false, true);
     if (at_ >= size) {
@@ -409,14 +478,13 @@ class GifWalk : public ResumableWalk<GifWalk> {
     }
     const std::uint8_t block = bytes[at_];
     if (block == 0x21) {  // extension: its label, then sub-blocks
-      std::size_t i = at_ + 2;
-      std::uint64_t extension = 0;
-      if (i > size || !WalkGifSubBlocks(bytes, i, extension)) {
+      if (size - at_ < 2) {
         out_.CutShort = true;
         return false;
       }
-      at_ = i;
-      return true;
+      if (bytes[at_ + 1] == 0xF9) out_.Shown.FrameControlAt = at_;  // a graphic control
+      at_ += 2;
+      return StepExtension(bytes);
     }
     if (block != 0x2C) return End(false);  // the trailer, or no block at all, before any frame
     if (size - at_ < 11) {
@@ -435,6 +503,7 @@ class GifWalk : public ResumableWalk<GifWalk> {
     const std::int64_t bottom = std::int64_t{ReadLE16(descriptor + 2)} + frameHeight;
     out_.Size = PictureSize{std::max(screenWidth_, right), std::max(screenHeight_, bottom)};
     out_.FramePixels = static_cast<std::uint64_t>(frameWidth * frameHeight);
+    out_.Shown.FrameAt = at_;
     // giflib takes codes of 1 to 8 bits a pixel.
     const int codeSize = bytes[data - 1];
     if (codeSize < 1 || codeSize > 8 || out_.FramePixels == 0) return End(false, true);
@@ -447,6 +516,7 @@ class GifWalk : public ResumableWalk<GifWalk> {
   std::optional<GifCodeWalk> codes_;  // the first frame's, once its data begins
   std::uint64_t frameData_ = 0;       // its sub-blocks' bytes walked before the current one
   bool started_ = false;
+  bool inExtension_ = false;          // among an extension's sub-blocks
 };
 
 }  // namespace

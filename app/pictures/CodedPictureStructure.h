@@ -12,6 +12,8 @@
 #include <optional>
 #include <span>
 
+#include "app/pictures/decoders/Decoder.h"
+
 namespace orvale {
 
 struct PictureSize {
@@ -41,17 +43,20 @@ struct CodedPictureStructure {
   // A chunk, segment or block runs past the end of the bytes walked.
   bool CutShort = false;
   // A header value that no decoder takes (a JPEG of components other than 1, 3 or 4 or
-  // of a precision other than 8 bits, a PNG depth its colour type does not allow), more
-  // than kMostPictureMetadataBytes that code no pixel, or a GIF frame whose codes end
-  // before its last pixel: damaged, whatever follows.
+  // of samples other than 8 bits, a PNG depth its colour type does not allow), a PNG
+  // chunk libpng refuses (a second header or palette, a critical chunk it does not
+  // know), more than kMostPictureMetadataBytes that code no pixel, or a GIF frame whose
+  // codes end before its last pixel: damaged, whatever follows.
   bool Refused = false;
-  // JPEG only: the components of its frame, the scans that follow, the passes those
-  // scans make over the picture (the blocks they cover, in whole pictures, rounded up),
-  // and the bytes its decoder holds for every coefficient of the picture until the last
-  // scan when it has more than one (progressive, or components in scans of their own);
-  // 0 for one scan.
+  // JPEG only: the bits of its samples and the components of its frame, the scans that
+  // follow, the work they make (JpegScanWork, JpegDecoder.h) and the passes over the
+  // picture that is, rounded up, and the bytes its decoder holds for every coefficient
+  // of the picture until the last scan when it has more than one (progressive, or
+  // components in scans of their own); 0 for one scan.
+  int SampleBits = 0;
   int Components = 0;
   std::uint64_t Scans = 0;
+  std::uint64_t ScanWork = 0;
   std::uint64_t ScanPasses = 0;
   std::uint64_t KeptCoefficientBytes = 0;
   // JPEG only: the coefficients of its picture (64 a block of every component), and
@@ -60,6 +65,8 @@ struct CodedPictureStructure {
   // data a scan decodes from bytes that only pad it.
   std::uint64_t Coefficients = 0;
   std::uint64_t UnpaidRefinements = 0;
+  // PNG and GIF: the only chunks or blocks past its header its decoder needs.
+  PartsShown Shown;
   // GIF only: the pixels of its first frame, and the clear codes before its last pixel.
   std::uint64_t FramePixels = 0;
   std::uint64_t ClearCodes = 0;

@@ -12,7 +12,7 @@ namespace orvale {
 
 namespace {
 
-void ShowError(const std::string& text) { ShowMessage(text, mb::kOk, "Error"); }
+void ShowConversionError(const std::string& text) { ShowMessage(text, mb::kOk, "Error"); }
 
 constexpr const char* kCouldNotConvert = "Could not convert bitmap to valid data";
 
@@ -49,12 +49,12 @@ bool BitmapToImageData(const BitmapPixels& bitmap, std::span<std::uint8_t> data,
                        std::int32_t width, std::int32_t height) {
   if (width <= 0 || height <= 0 || bitmap.Width != width || bitmap.Height != height ||
       data.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-    ShowError(kCouldNotConvert);
+    ShowConversionError(kCouldNotConvert);
     return false;
   }
   const int bitCount = bitmap.BitCount;
   if (bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) {
-    ShowError("Display adapter must have at least 256 color support");
+    ShowConversionError("Display adapter must have at least 256 color support");
     return false;
   }
   const auto w = static_cast<std::size_t>(width);
@@ -63,7 +63,7 @@ bool BitmapToImageData(const BitmapPixels& bitmap, std::span<std::uint8_t> data,
   const bool rowsFit = bitmap.Stride >= static_cast<std::int64_t>(rowBytes) &&
                        bitmap.Bits.size() >= (h - 1) * static_cast<std::size_t>(bitmap.Stride) + rowBytes;
   if (!rowsFit || (bitCount == 8 && bitmap.ColorTable.size() < gdi::kColorTableSize)) {
-    ShowError(kCouldNotConvert);
+    ShowConversionError(kCouldNotConvert);
     return false;
   }
 
@@ -111,7 +111,7 @@ bool BitmapToImageData(const BitmapPixels& bitmap, std::span<std::uint8_t> data,
           RoundHalfEven((red.Value(pixel) + green.Value(pixel) + blue.Value(pixel)) / 3);
       if (grey > 255) {
         // Channels wider than 8 bits do not fit an intensity byte.
-        ShowError(RunError::StandardDescription(errnum::kOverflow));
+        ShowConversionError(RunError::StandardDescription(errnum::kOverflow));
         return false;
       }
       dst[x] = static_cast<std::uint8_t>(grey);

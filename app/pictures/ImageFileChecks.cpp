@@ -78,18 +78,27 @@ std::span<const std::uint8_t> PixelArray(std::span<const std::uint8_t> bytes, co
   return header.BitsOffset < bytes.size() ? bytes.subspan(header.BitsOffset) : std::span<const std::uint8_t>();
 }
 
+// The structure of a file that holds its picture and nothing else, `coding` bytes of it.
+CodedPictureStructure WholeFile(const std::optional<PictureSize>& size, std::uint64_t coding) {
+  CodedPictureStructure whole;
+  whole.Size = size;
+  whole.CodingBytes = coding;
+  whole.Complete = true;
+  return whole;
+}
+
 }  // namespace
 
 CodedPictureStructure InspectPictureFile(std::span<const std::uint8_t> bytes) {
   BitmapHeaders header;
   if (ReadBitmapHeader(bytes, header)) {
-    CodedPictureStructure bitmap{PictureSize{header.Width, header.Rows}, PixelArray(bytes, header).size(), true};
+    CodedPictureStructure bitmap = WholeFile(PictureSize{header.Width, header.Rows}, PixelArray(bytes, header).size());
     bitmap.Refused = !BitCountIsDecoded(header.BitCount);
     return bitmap;
   }
   const PictureFormat format = PictureFormatOf(bytes);
   if (format != PictureFormat::Jpeg && format != PictureFormat::Png && format != PictureFormat::Gif)
-    return {std::nullopt, bytes.size(), true};
+    return WholeFile(std::nullopt, bytes.size());
   return WalkCodedPicture(format, bytes);
 }
 

@@ -41,6 +41,11 @@ std::string TooManyScansReason(const PictureClaims& claims) {
          std::to_string(kMostJpegScanPasses) + " passes.";
 }
 
+std::string DeepSamplesReason(const PictureClaims& claims) {
+  return "\nIts samples are " + std::to_string(claims.SampleBits) +
+         "-bit; the program opens JPEG pictures of 8-bit samples.";
+}
+
 std::string TooManyRefinementsReason() {
   return "\nIts refinement scans go over the coefficients of its picture more than " +
          std::to_string(kFreeRefinementPasses) +
@@ -92,6 +97,8 @@ ImageLoadStatus LoadFileIntoDataBuffer(const std::filesystem::path& filename, bo
       return openFailed(notAPicture + BeyondMemoryReason(claims));
     case PictureDecodeStatus::TooManyScans:
       return openFailed(notAPicture + TooManyScansReason(claims));
+    case PictureDecodeStatus::DeepSamples:
+      return openFailed(notAPicture + DeepSamplesReason(claims));
     case PictureDecodeStatus::TooManyRefinements:
       return openFailed(notAPicture + TooManyRefinementsReason());
     case PictureDecodeStatus::TooManyClearCodes:

@@ -29,8 +29,9 @@ enum class ImageLoadStatus {
 // when it is refused for what it is rather than for damage: not a BMP, JPEG, PNG or GIF
 // picture, larger than the program takes, claiming far more pixels than its data
 // describes, costing more memory to decode than its pixels may, coded in more scans than
-// any encoder writes or with refinements on too little data, or a GIF clearing its codes
-// far more often than an encoder; or the description of a file error. None of these
+// any encoder writes or with refinements on too little data, a JPEG of samples other
+// than 8 bits, or a GIF clearing its codes far more often than an encoder; or the
+// description of a file error. None of these
 // when `suppressError` is set.
 ImageLoadStatus LoadFileIntoDataBuffer(const std::filesystem::path& filename, bool suppressError,
                                        LoadedImage& image);

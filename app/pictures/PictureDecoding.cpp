@@ -30,11 +30,15 @@ bool IsBeyondLimits(const std::optional<PictureSize>& size) {
 }
 
 // The verdict of the walk and the budget, before any decoder sees the file: Decoded when
-// it may be decoded, with `allowed` the pixels it may take.
+// it may be decoded.
 PictureDecodeStatus Judge(PictureFormat format, std::span<const std::uint8_t> bitmap,
-                          const CodedPictureStructure& structure, PictureClaims& refused, std::int64_t& allowed) {
+                          const CodedPictureStructure& structure, PictureClaims& refused) {
   if (structure.Size) refused.Size = *structure.Size;
   if (IsBeyondLimits(structure.Size)) return PictureDecodeStatus::TooLarge;
+  if (format == PictureFormat::Jpeg && structure.SampleBits != 0 && structure.SampleBits != 8) {
+    refused.SampleBits = structure.SampleBits;
+    return PictureDecodeStatus::DeepSamples;
+  }
   if (structure.Refused || structure.CutShort) return PictureDecodeStatus::NotAPicture;
   if (format == PictureFormat::Bmp) {
     if (!BitmapFileIsPlausible(bitmap) || !RunLengthCodesAreSound(bitmap)) return PictureDecodeStatus::NotAPicture;
@@ -49,8 +53,7 @@ PictureDecodeStatus Judge(PictureFormat format, std::span<const std::uint8_t> bi
   }
   if (PassesRefinementAllowance(structure.UnpaidRefinements, structure.Coefficients))
     return PictureDecodeStatus::TooManyRefinements;
-  allowed = AllowedPicturePixels(structure.CodingBytes);
-  if (structure.Size && structure.Size->Width * structure.Size->Height > allowed)
+  if (structure.Size && structure.Size->Width * structure.Size->Height > AllowedPicturePixels(structure.CodingBytes))
     return PictureDecodeStatus::BeyondItsData;
   if (structure.ClearCodes > structure.FramePixels / kGifPixelsPerClearCode + kGifFreeClearCodes) {
     refused.ClearCodes = structure.ClearCodes;
@@ -81,6 +84,24 @@ PictureDecodeStatus StatusOf(DecoderResult result) {
 
 }  // namespace
 
+DecoderLimits DecoderLimitsOf(PictureFormat format, const CodedPictureStructure& structure) {
+  DecoderLimits limits;
+  if (structure.Size) limits.Width = structure.Size->Width, limits.Height = structure.Size->Height;
+  // libjpeg may keep every coefficient of the picture, within what a pixel may take, and
+  // its own tables; libpng and giflib, shown no chunk or block longer than a palette
+  // but the image data they read as it comes, hold far less.
+  const std::int64_t pixels = limits.Width * limits.Height;
+  limits.MostMemoryBytes = format == PictureFormat::Jpeg
+                               ? static_cast<std::uint64_t>(pixels * kMostDecodingBytesPerPixel) + kMostPictureMetadataBytes
+                               : kMostPictureMetadataBytes;
+  limits.Scans = structure.Scans;
+  limits.ScanWork = structure.ScanWork;
+  limits.Shown = structure.Shown;
+  limits.FramePixels = structure.FramePixels;
+  limits.ClearCodes = structure.ClearCodes;
+  return limits;
+}
+
 PictureDecodeStatus DecodePictureFile(const std::filesystem::path& path, PictureRows& rows, PictureClaims* claims,
                                       RunError& error, DecodingWork* work) {
   DecodingWork ownWork;
@@ -110,21 +131,12 @@ PictureDecodeStatus DecodePictureFile(const std::filesystem::path& path, Picture
     return PictureDecodeStatus::FileError;
   }
   done.BytesWalked = format == PictureFormat::Bmp ? content.Size() : walked;
-  std::int64_t allowed = 0;
-  if (const PictureDecodeStatus verdict = Judge(format, content.Bytes(), structure, refused, allowed);
+  if (const PictureDecodeStatus verdict = Judge(format, content.Bytes(), structure, refused);
       verdict != PictureDecodeStatus::Decoded) {
     return answer(verdict);
   }
 
-  DecoderLimits limits;
-  limits.MostPixels = allowed;
-  limits.MostSide = kMaxPictureSide;
-  // libjpeg may keep every coefficient of the picture, within what a pixel may take, and
-  // its own tables; libpng may decompress a chunk of metadata as large as a file holds.
-  const std::int64_t pixels = structure.Size ? structure.Size->Width * structure.Size->Height : allowed;
-  limits.MostMemoryBytes = format == PictureFormat::Jpeg
-                               ? static_cast<std::uint64_t>(pixels * kMostDecodingBytesPerPixel) + kMostPictureMetadataBytes
-                               : kMostPictureMetadataBytes;
+  const DecoderLimits limits = DecoderLimitsOf(format, structure);
   DecoderResult result = DecoderResult::Damaged;
   if (format == PictureFormat::Bmp) {
     result = DecodeBmp(content.Bytes(), limits, rows, done);

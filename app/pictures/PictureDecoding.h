@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "app/pictures/ImageFileChecks.h"
+#include "app/pictures/PictureFormat.h"
 #include "app/pictures/decoders/Decoder.h"
 #include "app/pictures/decoders/PictureRows.h"
 #include "platform/runtime/RunError.h"
@@ -26,15 +27,17 @@ enum class PictureDecodeStatus {
   BeyondItsData,  // the picture claims far more pixels than the file's data can describe
   BeyondMemory,   // decoding it would take more memory a pixel than the budget allows
   TooManyScans,   // a JPEG of more scans, or passes over its picture, than any encoder writes
+  DeepSamples,    // a JPEG whose samples are not of 8 bits (12-bit, or lossless of 16)
   TooManyRefinements,  // a JPEG whose refinement scans go over its coefficients on too little data
   TooManyClearCodes,   // a GIF that clears its code table far more often than any encoder
   FileError,      // the file could not be read
 };
 
-// More scans than any encoder writes (about ten), and more passes over the picture: each
-// scan takes the decoder a pass over the blocks of its components, so that the time a
-// JPEG takes follows its pixels (an encoder's scans pass over the picture about six
-// times).
+// More scans than any encoder writes (about ten, or one for each coefficient of each
+// component), and more passes over the picture: each scan takes the decoder over the
+// coefficients it covers (JpegScanWork, JpegDecoder.h), so that the time a JPEG takes
+// follows its pixels (an encoder's scans pass over the picture about four times, one
+// for each coefficient about fourteen).
 inline constexpr std::uint64_t kMostJpegScans = 300;
 inline constexpr std::uint64_t kMostJpegScanPasses = 16;
 
@@ -52,9 +55,14 @@ struct PictureClaims {
   std::uint64_t DecodingBytes = 0;  // BeyondMemory: what decoding it would take
   std::uint64_t Scans = 0;          // TooManyScans: its scans
   std::uint64_t ScanPasses = 0;     // TooManyScans: the passes they make over the picture
+  int SampleBits = 0;               // DeepSamples: the bits of its samples
   std::uint64_t ClearCodes = 0;     // TooManyClearCodes: its clear codes
   std::uint64_t FramePixels = 0;    // TooManyClearCodes: the pixels of its frame
 };
+
+// What the decoder of a picture file whose structure passed the checks as `structure`
+// keeps to.
+DecoderLimits DecoderLimitsOf(PictureFormat format, const CodedPictureStructure& structure);
 
 // Decodes the picture file `path` into `rows`. FileError sets `error`; `work`, when
 // given, gets what the decoder did.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -42,21 +44,51 @@ bool ReadOnToPictureEnd(ReadableFile& file, PictureFileBuffer& content, RunError
   }
 }
 
-// Appends up to `count` of the file's next bytes to `bytes`: false on an error.
-bool ReadOn(ReadableFile& file, std::vector<std::uint8_t>& bytes, std::size_t count) {
-  const std::size_t start = bytes.size();
-  bytes.resize(start + count);
-  std::size_t done = 0;
-  while (done < count) {
-    const long got = file.Read(bytes.data() + start + done, count - done);
-    if (got <= 0) {
-      bytes.resize(start + done);
-      return got == 0;
-    }
-    done += static_cast<std::size_t>(got);
+// The bytes of a file a walk has before it: those from Base() on, read a chunk at a time
+// into memory that is not cleared first. What the walk has passed is let go of before
+// more is read, so that only what it still needs is moved, and what is held stays
+// about a chunk.
+class WalkWindow {
+ public:
+  explicit WalkWindow(std::span<const std::uint8_t> head)
+      : bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(head.size())), size_(head.size()), room_(head.size()) {
+    std::copy(head.begin(), head.end(), bytes_.get());
   }
-  return true;
-}
+  std::span<const std::uint8_t> Bytes() const { return {bytes_.get(), size_}; }
+  std::uint64_t Base() const { return base_; }
+  std::uint64_t End() const { return base_ + size_; }
+
+  // Lets go of the bytes before `position`.
+  void LetGoUpTo(std::uint64_t position) {
+    const auto passed = static_cast<std::size_t>(std::min<std::uint64_t>(position > base_ ? position - base_ : 0, size_));
+    std::memmove(bytes_.get(), bytes_.get() + passed, size_ - passed);
+    size_ -= passed;
+    base_ += passed;
+  }
+
+  // Reads up to `count` of the file's next bytes: false on an error.
+  bool ReadOn(ReadableFile& file, std::size_t count) {
+    if (room_ < size_ + count) {
+      auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(size_ + count);
+      std::copy_n(bytes_.get(), size_, grown.get());
+      bytes_ = std::move(grown);
+      room_ = size_ + count;
+    }
+    for (std::size_t done = 0; done < count;) {
+      const long got = file.Read(bytes_.get() + size_, count - done);
+      if (got <= 0) return got == 0;
+      size_ += static_cast<std::size_t>(got);
+      done += static_cast<std::size_t>(got);
+    }
+    return true;
+  }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> bytes_;
+  std::size_t size_ = 0;
+  std::size_t room_ = 0;
+  std::uint64_t base_ = 0;
+};
 
 }  // namespace
 
@@ -99,27 +131,22 @@ bool WalkPictureFile(ReadableFile& file, std::span<const std::uint8_t> head, Cod
                      std::uint64_t& bytesRead, RunError& error) {
   try {
     CodedPictureWalk walk(head);
-    // The walk's bytes: those of the file from `base` on, up to `end`, what was read.
-    std::vector<std::uint8_t> window(head.begin(), head.end());
-    std::uint64_t base = 0, end = head.size();
+    WalkWindow window(head);
     bool ended = head.size() < kPictureHeadBytes;
     for (;;) {
-      walked = walk.Continue(window, base);
-      bytesRead = end;
+      walked = walk.Continue(window.Bytes(), window.Base());
+      bytesRead = window.End();
       // The extent is judged from the first bytes (a PNG's header among them).
-      if (walked.Complete || ended || end >= MostBytesOfPictureFile(head, walked)) return true;
-      const std::size_t held = window.size();
-      if (!ReadOn(file, window,
-                  static_cast<std::size_t>(std::min<std::uint64_t>(kWalkedChunk, MostBytesOfPictureFile(head, walked) - end)))) {
+      const std::uint64_t extent = MostBytesOfPictureFile(head, walked);
+      if (walked.Complete || ended || window.End() >= extent) return true;
+      // What the walk has passed (or skipped, unread) is let go of.
+      window.LetGoUpTo(walk.Position());
+      const std::uint64_t end = window.End();
+      if (!window.ReadOn(file, static_cast<std::size_t>(std::min<std::uint64_t>(kWalkedChunk, extent - end)))) {
         error = RunError::FromErrno(errno, file.Path());
         return false;
       }
-      ended = window.size() == held;
-      end += window.size() - held;
-      // What the walk has passed (or skipped, unread) is let go of.
-      const std::uint64_t passed = std::min<std::uint64_t>(walk.Position() > base ? walk.Position() - base : 0, window.size());
-      window.erase(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(passed));
-      base += passed;
+      ended = window.End() == end;
     }
   } catch (const std::bad_alloc&) {
     error = RunError::FromNumber(errnum::kOutOfMemory);

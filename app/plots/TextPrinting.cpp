@@ -18,7 +18,7 @@ namespace orvale {
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kPrintedLineEnd = "\r\n";
 
 // The report setting (index into ReportShowFlags) of the aberrations report's rows
 // 1..14; 0 for the rows that always print.
@@ -41,13 +41,13 @@ std::vector<std::string> CutAtLineEnds(std::string_view text) {
   std::vector<std::string> lines;
   std::size_t pos = 0;
   do {
-    const std::size_t end = text.find(kLineEnd, pos);
+    const std::size_t end = text.find(kPrintedLineEnd, pos);
     if (end == std::string_view::npos) {
       lines.emplace_back(text.substr(pos));
       break;
     }
     lines.emplace_back(text.substr(pos, end - pos));
-    pos = end + kLineEnd.size();
+    pos = end + kPrintedLineEnd.size();
   } while (pos < text.size());
   return lines;
 }

@@ -10,7 +10,7 @@
 namespace orvale::melvex {
 
 namespace {
-constexpr std::uint16_t kTriggerTimeoutMs = 10200;
+constexpr std::uint16_t kConfigTriggerTimeoutMs = 10200;
 
 std::int32_t ClampPicture(std::int32_t value) { return std::clamp<std::int32_t>(value, -128, 127); }
 }  // namespace
@@ -82,7 +82,7 @@ std::int32_t ZelvoLibrary::ZLV_snap(const ZlvConfig* config) {
   ExportScope scope(*this, export_name::ZLV_snap);
   if (config == nullptr) return Fail(code::kBadPointer);
   if (const std::int32_t rc = ZLP_prepareSnap(&RequestOf(*config))) return rc;
-  if (config->extTrig != 0) return ZLP_extTrigSnap(kTriggerTimeoutMs);
+  if (config->extTrig != 0) return ZLP_extTrigSnap(kConfigTriggerTimeoutMs);
   if (config->flash != 0) return ZLP_flashSnap();
   if (const std::int32_t rc = ZLP_startSnap()) return rc;
   return ZLP_finishSnap();

@@ -18,7 +18,7 @@ namespace orvale::melvex {
 
 namespace {
 // Line buffers get a pair of pixels of slack: format 2 and 10 write whole bytes and pairs.
-constexpr std::size_t kLineSlack = 8;
+constexpr std::size_t kDibLineSlack = 8;
 
 std::string_view Chars(const std::uint8_t* bytes, std::size_t count) {
   return {reinterpret_cast<const char*>(bytes), count};
@@ -49,14 +49,14 @@ std::int32_t ZelvoLibrary::ZLV_readoutDIB(const ZlvConfig* config, ZLV_HDIB* dib
   *dib = nullptr;
   DibReadout r;
   if (const std::int32_t rc = StartDibReadout(*config, r)) return rc;
-  NewBlock line(memory_, r.stride + kLineSlack);
+  NewBlock line(memory_, r.stride + kDibLineSlack);
   if (!line) return OutOfMemory(kCannotAllocate);
   NewBlock block(memory_, r.bitsOffset + r.stride * static_cast<std::size_t>(r.height));
   if (!block) return OutOfMemory(kCannotLock);
   WriteDibStart(block.Bytes(), r.format, *DibLayoutFor(r.format), r.width, r.height, kMemoryPixelsPerMetre);
   // The first card line is the top of the picture, the last row of the block.
   for (int j = 0; j < r.height; ++j) {
-    std::memset(line.Bytes(), 0, r.stride + kLineSlack);
+    std::memset(line.Bytes(), 0, r.stride + kDibLineSlack);
     if (const std::int32_t rc = ZLP_readLine(line.Bytes(), 0, static_cast<std::uint16_t>(r.width))) return rc;
     std::uint8_t* row = block.Bytes() + r.bitsOffset + static_cast<std::size_t>(r.height - 1 - j) * r.stride;
     std::memcpy(row, line.Bytes(), r.stride);
@@ -70,7 +70,7 @@ std::int32_t ZelvoLibrary::ZLV_readoutDIBToFile(const ZlvConfig* config, const c
   if (config == nullptr || fileName == nullptr) return Fail(code::kBadPointer);
   DibReadout r;
   if (const std::int32_t rc = StartDibReadout(*config, r)) return rc;
-  NewBlock line(memory_, r.stride + kLineSlack);
+  NewBlock line(memory_, r.stride + kDibLineSlack);
   if (!line) return OutOfMemory(kCannotAllocate);
   const auto writeFailed = [&] {
     ShowErrorMessage(kFileWriteFailed);
@@ -90,7 +90,7 @@ std::int32_t ZelvoLibrary::ZLV_readoutDIBToFile(const ZlvConfig* config, const c
   for (int j = 0; j < r.height; ++j) {
     if (const std::int32_t rc = ZLP_startReadout(r.format, nullptr)) return rc;
     if (const std::int32_t rc = ZLP_skipLines(static_cast<std::uint16_t>(r.height - j - 1))) return rc;
-    std::memset(line.Bytes(), 0, r.stride + kLineSlack);
+    std::memset(line.Bytes(), 0, r.stride + kDibLineSlack);
     if (const std::int32_t rc = ZLP_readLine(line.Bytes(), 0, static_cast<std::uint16_t>(r.width))) return rc;
     if (!file->Write(Chars(line.Bytes(), r.stride), error)) return writeFailed();
   }

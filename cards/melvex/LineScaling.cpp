@@ -6,7 +6,7 @@ namespace orvale::melvex {
 
 namespace {
 
-constexpr std::uint8_t kNeutralChroma = 128;
+constexpr std::uint8_t kScaledNeutralChroma = 128;
 
 inline std::uint8_t Blend(int low, int high, std::int64_t f) {
   return static_cast<std::uint8_t>((f * high + (65536 - f) * low) >> 16);
@@ -14,7 +14,7 @@ inline std::uint8_t Blend(int low, int high, std::int64_t f) {
 
 // Appends one pixel to an odd line: the chroma byte of the pair before, its last luma.
 void CompleteOddPair(std::uint8_t* line, int samples) {
-  line[2 * samples] = samples >= 2 ? line[2 * samples - 4] : kNeutralChroma;
+  line[2 * samples] = samples >= 2 ? line[2 * samples - 4] : kScaledNeutralChroma;
   line[2 * samples + 1] = line[2 * samples - 1];
 }
 

@@ -20,7 +20,7 @@ constexpr std::uint8_t kExposureBit = 0x80;
 constexpr std::uint8_t kTickBit = 0x01;
 constexpr int kMaxWaitUnits = 100;
 constexpr int kPollsPerTick = 500;
-constexpr int kMaxRegisterDelay = 1023;  // hdelay has ten bits
+constexpr int kSnapMaxRegisterDelay = 1023;  // hdelay has ten bits
 
 std::uint8_t CaptureMode(const CardSession& session) {
   return static_cast<std::uint8_t>((session.interlaced ? 0x08 : 0) | (session.monochrome ? 0x20 : 0));
@@ -129,7 +129,7 @@ std::int32_t ZelvoLibrary::ZLP_prepareSnap(const ZlpSnapRequest* request) {
   }
   const Programming p = Program(r, interlaced, session->narrowOutput, session->videoStandard);
   // A delay past ten bits would spill into the neighbouring fields of register 3.
-  if (p.t > kMaxRegisterDelay) return Fail(code::kWidthOutOfRange);
+  if (p.t > kSnapMaxRegisterDelay) return Fail(code::kWidthOutOfRange);
 
   session->ClearSnapFlags();
   session->outWidth = r.xPixels;

@@ -46,7 +46,7 @@ int DeviceContext::DrawText(std::string_view text, const Rect& rect, std::uint32
   SetTextAlign(TA_LEFT | TA_TOP);
   int y = rect.top;
   // Draws one line; false once the next one would start below the rectangle.
-  const auto emit = [&](std::string_view line) {
+  const auto emitLine = [&](std::string_view line) {
     if (!line.empty()) TextOut(rect.left, y, line);
     y += metrics.tmHeight;
     return y < rect.bottom;
@@ -64,7 +64,7 @@ int DeviceContext::DrawText(std::string_view text, const Rect& rect, std::uint32
     if (end == std::string_view::npos) end = all.size();
     const std::string_view paragraph = all.substr(start, end - start);
     if (!wrap || paragraph.empty()) {
-      more = emit(paragraph);
+      more = emitLine(paragraph);
     } else {
       // Leading blanks stay on a paragraph's first line; the blanks a line breaks at go.
       std::size_t from = 0;
@@ -77,7 +77,7 @@ int DeviceContext::DrawText(std::string_view text, const Rect& rect, std::uint32
           if (to != from && !fits(paragraph.substr(from, next - from))) break;
           to = next;
         }
-        more = emit(paragraph.substr(from, to - from));
+        more = emitLine(paragraph.substr(from, to - from));
         from = SkipBlanks(paragraph, to);
       }
     }

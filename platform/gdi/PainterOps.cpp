@@ -13,13 +13,6 @@ namespace orvale::gdi {
 
 namespace {
 
-QPolygon ToQPolygon(std::span<const Point> points) {
-  QPolygon polygon;
-  polygon.reserve(static_cast<qsizetype>(points.size()));
-  for (const Point& p : points) polygon.append(QPoint(p.x, p.y));
-  return polygon;
-}
-
 void ApplyClip(QPainter& painter, const DrawState& state) {
   if (state.clip) {
     painter.setClipRegion(ToQRegion(*state.clip));

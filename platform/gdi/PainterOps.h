@@ -4,12 +4,21 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPolygon>
+#include <span>
 
 #include "platform/gdi/DrawingSurface.h"
 
 namespace orvale::gdi {
 
 inline QColor ToQColor(Color c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+inline QPolygon ToQPolygon(std::span<const Point> points) {
+  QPolygon polygon;
+  polygon.reserve(static_cast<qsizetype>(points.size()));
+  for (const Point& p : points) polygon.append(QPoint(p.x, p.y));
+  return polygon;
+}
 
 // The painter set up for the state's clip and a binary raster mode; false when the
 // mode draws nothing. `color` is replaced for the modes that draw a fixed colour.

@@ -61,13 +61,6 @@ bool PatternAt(const Brush& brush, const DrawState& state, int x, int y, std::ui
   return true;
 }
 
-QPolygon ToQPolygon(std::span<const Point> points) {
-  QPolygon polygon;
-  polygon.reserve(static_cast<qsizetype>(points.size()));
-  for (const Point& p : points) polygon.append(QPoint(p.x, p.y));
-  return polygon;
-}
-
 bool ThinPen(const Pen& pen) { return pen.DrawnWidth() <= 1; }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace orvale {
 
 namespace {
 
-constexpr std::string_view kSection = "CurrentVersion";
+constexpr std::string_view kLayoutSection = "CurrentVersion";
 
 std::string GeometryKey(const ResultWindowKind& kind, std::string_view part) {
   std::string key(kind.GeometryPrefix);
@@ -36,12 +36,14 @@ ResultWindowPlacements ReadResultWindowLayout(const ScreenGeometry& screen) {
   for (int i = 0; i < kResultWindowCount; ++i) {
     const auto& kind = kResultWindowKinds[i];
     auto& place = layout[i];
-    place.Left = GetSettingLong(kSection, GeometryKey(kind, "Left"), 0, screen.Width, place.Left);
-    place.Top = GetSettingLong(kSection, GeometryKey(kind, "Top"), 0, screen.Height, place.Top);
+    place.Left =
+        GetSettingLong(kLayoutSection, GeometryKey(kind, "Left"), 0, screen.Width, place.Left);
+    place.Top =
+        GetSettingLong(kLayoutSection, GeometryKey(kind, "Top"), 0, screen.Height, place.Top);
     place.Width =
-        GetSettingLong(kSection, GeometryKey(kind, "Width"), 0, screen.Width, place.Width);
+        GetSettingLong(kLayoutSection, GeometryKey(kind, "Width"), 0, screen.Width, place.Width);
     place.Height =
-        GetSettingLong(kSection, GeometryKey(kind, "Height"), 0, screen.Height, place.Height);
+        GetSettingLong(kLayoutSection, GeometryKey(kind, "Height"), 0, screen.Height, place.Height);
   }
   return layout;
 }
@@ -49,13 +51,13 @@ ResultWindowPlacements ReadResultWindowLayout(const ScreenGeometry& screen) {
 void SaveWindowLayout(const ResultWindowFlags& visible, const ResultWindowPlacements& layout) {
   ScopedSettingsBatch batch;  // the settings file is written once, not once a value
   for (int i = 0; i < kResultWindowCount; ++i)
-    SaveSettingBool(kSection, kResultWindowKinds[i].VisibleKey, visible[i]);
+    SaveSettingBool(kLayoutSection, kResultWindowKinds[i].VisibleKey, visible[i]);
   for (int i = 0; i < kResultWindowCount; ++i) {
     const auto& kind = kResultWindowKinds[i];
-    SaveSettingLong(kSection, GeometryKey(kind, "Left"), layout[i].Left);
-    SaveSettingLong(kSection, GeometryKey(kind, "Top"), layout[i].Top);
-    SaveSettingLong(kSection, GeometryKey(kind, "Width"), layout[i].Width);
-    SaveSettingLong(kSection, GeometryKey(kind, "Height"), layout[i].Height);
+    SaveSettingLong(kLayoutSection, GeometryKey(kind, "Left"), layout[i].Left);
+    SaveSettingLong(kLayoutSection, GeometryKey(kind, "Top"), layout[i].Top);
+    SaveSettingLong(kLayoutSection, GeometryKey(kind, "Width"), layout[i].Width);
+    SaveSettingLong(kLayoutSection, GeometryKey(kind, "Height"), layout[i].Height);
   }
 }
 

@@ -9,14 +9,16 @@ class CancellingFontDialogService final : public FontDialogService {
   FontDialogAnswer ChooseFont(const FontDialogRequest&) override { return {}; }
 };
 
-CancellingFontDialogService g_cancelling;
-FontDialogService* g_service = nullptr;
+CancellingFontDialogService g_cancellingFont;
+FontDialogService* g_fontService = nullptr;
 
 }  // namespace
 
-void SetFontDialogService(FontDialogService* service) { g_service = service; }
+void SetFontDialogService(FontDialogService* service) { g_fontService = service; }
 
-FontDialogService& CurrentFontDialogService() { return g_service ? *g_service : g_cancelling; }
+FontDialogService& CurrentFontDialogService() {
+  return g_fontService ? *g_fontService : g_cancellingFont;
+}
 
 FontDialogAnswer ScriptedFontDialogService::ChooseFont(const FontDialogRequest& request) {
   requests_.push_back(request);

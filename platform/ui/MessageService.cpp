@@ -13,7 +13,7 @@ class SilentMessageService final : public MessageService {
 };
 
 SilentMessageService g_silent;
-MessageService* g_service = nullptr;
+MessageService* g_messageService = nullptr;
 
 int ButtonAt(std::uint32_t buttons, int index) {
   static const int table[6][3] = {
@@ -42,9 +42,9 @@ int DefaultButton(std::uint32_t flags) {
   return ButtonAt(flags & mb::kButtonsMask, def > 2 ? 0 : static_cast<int>(def));
 }
 
-void SetMessageService(MessageService* service) { g_service = service; }
+void SetMessageService(MessageService* service) { g_messageService = service; }
 
-MessageService& CurrentMessageService() { return g_service ? *g_service : g_silent; }
+MessageService& CurrentMessageService() { return g_messageService ? *g_messageService : g_silent; }
 
 int ShowMessage(const std::string& prompt, std::uint32_t flags, const std::string& title,
                 WindowHandle owner) {

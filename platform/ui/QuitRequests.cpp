@@ -13,6 +13,7 @@ namespace {
 class QuitWatch final : public QObject {
  public:
   bool Handling() const { return depth_ > 0; }
+  std::uint64_t GoneThrough() const { return goneThrough_; }
   void Remember(QWidget& window) {
     if (depth_ > 0) closed_.emplace_back(&window);
   }
@@ -27,7 +28,9 @@ class QuitWatch final : public QObject {
     --depth_;
     std::vector<QPointer<QWidget>> closed = std::move(closed_);
     closed_.clear();
-    if (!event->isAccepted()) {
+    if (event->isAccepted()) {
+      ++goneThrough_;
+    } else {
       for (const QPointer<QWidget>& window : closed)
         if (window) window->show();
     }
@@ -36,6 +39,7 @@ class QuitWatch final : public QObject {
 
  private:
   int depth_ = 0;
+  std::uint64_t goneThrough_ = 0;
   std::vector<QPointer<QWidget>> closed_;
 };
 
@@ -61,6 +65,8 @@ bool QuitRequested() {
   const auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   return application != nullptr && application->isSavingSession();
 }
+
+std::uint64_t QuitsGoneThrough() { return Watch() ? Watch()->GoneThrough() : 0; }
 
 void ShowAgainIfQuitRefused(QWidget& window) {
   if (Watch()) Watch()->Remember(window);

@@ -17,13 +17,19 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
+#include <thread>
 
 #include "app/AppState.h"
 #include "app/imageview/ImageView.h"
 #include "app/imageview/ImageViewWindows.h"
+#include "app/plots/DocumentSubWindow.h"
+#include "app/plots/MdiDocumentViews.h"
 #include "app/Startup.h"
 #include "app/document/DocumentSaveService.h"
 #include "app/document/SaveCommands.h"
@@ -44,6 +50,8 @@
 #include "platform/ui/PrintDialogService.h"
 #include "platform/ui/ScreenTwips.h"
 #include "samples/SampleMirror.h"
+#include "platform/runtime/FolderLock.h"
+#include "tests/support/HeldFolderLock.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/QuitRequest.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
@@ -71,7 +79,8 @@ class ProgramTest : public ::testing::Test {
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
-    return RunStartupWithInstalledServices(app, static_cast<int>(arguments.size()), argv.data(), plugins);
+    return RunStartupWithInstalledServices(app, static_cast<int>(arguments.size()), argv.data(), plugins) ==
+           StartOutcome::Running;
   }
 
   // The settings file as the next start will read it.
@@ -356,6 +365,24 @@ TEST_F(ProgramTest, AnInterferogramIsMarkedTracedAnalysedSavedAndReopened) {
   EXPECT_TRUE(reopened.AnalysisValid);
   EXPECT_NEAR(reopened.Zernike(8), fitted[8], 1e-6);
   EXPECT_TRUE(messages_.Messages().empty());
+
+  // The result windows come up in front of the picture, as the analysis left them, so
+  // the λ button takes away an Aberrations window the user sees.
+  auto& views = dynamic_cast<MdiDocumentViews&>(reopened.Views());
+  QMdiSubWindow* aberrations = views.SubWindow(viewtype::kAberrations);
+  ASSERT_NE(aberrations, nullptr);
+  ASSERT_TRUE(aberrations->isVisible());
+  const QList<QMdiSubWindow*> stacking = frame.MdiArea()->subWindowList(QMdiArea::StackingOrder);
+  EXPECT_GT(stacking.indexOf(aberrations), stacking.indexOf(views.SubWindow(viewtype::kImage)));
+  EXPECT_NE(frame.MdiArea()->activeSubWindow(), views.SubWindow(viewtype::kImage));
+  QAction* lambda = nullptr;
+  for (int i = 1; i <= kToolBarButtonCount && lambda == nullptr; ++i)
+    if (frame.ToolBarButton(i)->toolTip() == "Show Aberrations") lambda = frame.ToolBarButton(i);
+  ASSERT_NE(lambda, nullptr);
+  ASSERT_TRUE(lambda->isChecked());
+  lambda->trigger();
+  EXPECT_FALSE(aberrations->isVisible());
+  EXPECT_FALSE(lambda->isChecked());
   EXPECT_TRUE(frame.close());
 }
 
@@ -716,9 +743,111 @@ class ClickedSplashSteps : public QtStartupSteps {
 TEST_F(ProgramTest, ASplashClosedByAClickDoesNotStopTheStart) {
   AppState app;
   ClickedSplashSteps steps(app, nullptr);
-  ASSERT_TRUE(RunStartupSequence(steps, {false, ""}));
+  ASSERT_EQ(RunStartupSequence(steps, {false, ""}), StartOutcome::Running);
   EXPECT_TRUE(app.FormMain->isVisible());
   EXPECT_TRUE(messages_.Messages().empty());
+}
+
+// The user closes the main window, or the desktop asks the program to quit, while the
+// start waits in a step: for the splash to paint, for the window manager to frame the
+// main window, or in a message box.
+struct EndDuringStart {
+  const char* name;
+  const char* step;  // the step in whose wait it comes
+  bool quit;         // a quit request rather than the main window's close
+};
+
+void PrintTo(const EndDuringStart& end, std::ostream* out) { *out << end.name; }
+
+class EndingSteps : public QtStartupSteps {
+ public:
+  EndingSteps(AppState& app, const EndDuringStart& end) : QtStartupSteps(app, nullptr), app_(app), end_(end) {}
+  void ShowSplash() override { Then("ShowSplash", [this] { QtStartupSteps::ShowSplash(); }); }
+  void ShowFrame() override { Then("ShowFrame", [this] { QtStartupSteps::ShowFrame(); }); }
+  void SelectGrabber() override { Then("SelectGrabber", [this] { QtStartupSteps::SelectGrabber(); }); }
+  void OpenFile(const std::string& path) override { Then("OpenFile", [&] { QtStartupSteps::OpenFile(path); }); }
+
+  bool quitWentThrough = false;
+
+ private:
+  void Then(const std::string& step, const std::function<void()>& run) {
+    run();
+    if (step != end_.step) return;
+    if (end_.quit) {
+      quitWentThrough = testing::RequestQuit();
+    } else {
+      app_.FormMain->close();
+    }
+  }
+
+  AppState& app_;
+  const EndDuringStart& end_;
+};
+
+class EndDuringStartTest : public ProgramTest, public ::testing::WithParamInterface<EndDuringStart> {};
+
+TEST_P(EndDuringStartTest, TheStartEndsThereAndTheProgramWithIt) {
+  const EndDuringStart& end = GetParam();
+  const bool frameShown = std::string(end.step) != "ShowSplash";
+  AppState app;
+  bool ended = false;
+  {
+    EndingSteps steps(app, end);
+    ended = RunStartupSequence(steps, {false, (work_ / "sample.ovd").string()}) == StartOutcome::Ended;
+    if (end.quit) {
+      EXPECT_TRUE(steps.quitWentThrough);
+    }
+  }
+  EXPECT_TRUE(ended);
+  // Nothing is left on the screen, and nothing of the start after that step ran: no
+  // tool window loaded after the frame's unload, no grabber chosen, no file opened.
+  for (QWidget* window : QApplication::topLevelWidgets())
+    EXPECT_FALSE(window->isVisible()) << window->windowTitle().toStdString();
+  EXPECT_EQ(app.Documents->NumDocuments, 0);
+  if (frameShown) {
+    EXPECT_EQ(app.Tools.Of(ToolWindowKind::ToolBox), nullptr);  // the frame's unload ran
+  }
+  EXPECT_EQ(app.Automation, nullptr);
+  // The frame's settings are written as at every quit, once it has shown.
+  EXPECT_EQ(Value(File(), "CurrentVersion", "MainState") != "<missing>", frameShown);
+  EXPECT_TRUE(messages_.Messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InEachWait, EndDuringStartTest,
+    ::testing::Values(EndDuringStart{"QuitWhileTheSplashPaints", "ShowSplash", true},
+                      EndDuringStart{"CloseWhileTheFrameIsFramed", "ShowFrame", false},
+                      EndDuringStart{"QuitWhileTheFrameIsFramed", "ShowFrame", true},
+                      EndDuringStart{"CloseAfterTheGrabberIsChosen", "SelectGrabber", false},
+                      EndDuringStart{"QuitWhileTheFileOpens", "OpenFile", true}),
+    [](const ::testing::TestParamInfo<EndDuringStart>& info) { return std::string(info.param.name); });
+
+// Another program keeps the settings folder's lock when the main window is closed in the
+// start: the close waits for the lock once, writes the settings once it is free, and the
+// start ends.
+TEST_F(ProgramTest, ACloseInTheStartWaitsForTheSettingsLockOnceAndEndsTheStart) {
+  const fs::path folder = DefaultSettingsFile().parent_path();
+  fs::create_directories(folder);
+  auto lock = std::make_unique<testing::HeldFolderLock>(folder);
+  ASSERT_TRUE(lock->Held());
+  // Let go a moment after the close began to wait for it.
+  std::thread letGo([&lock] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    lock.reset();
+  });
+  const std::uint64_t waitsBefore = FolderLock::WaitsSoFar();
+  static constexpr EndDuringStart kClose{"Close", "ShowFrame", false};
+  AppState app;
+  StartOutcome outcome;
+  {
+    EndingSteps steps(app, kClose);
+    outcome = RunStartupSequence(steps, {false, ""});
+  }
+  letGo.join();
+  EXPECT_EQ(outcome, StartOutcome::Ended);
+  EXPECT_EQ(FolderLock::WaitsSoFar() - waitsBefore, 1u);
+  EXPECT_EQ(Value(File(), "CurrentVersion", "MainState"), "0");
+  EXPECT_FALSE(app.FormMain->isVisible());
 }
 
 }  // namespace

@@ -143,8 +143,7 @@ DecoderResult DecodeBmp(std::span<const std::uint8_t> file, const DecoderLimits&
                         DecodingWork& work) {
   const std::optional<BitmapHeaders> b = ReadBitmapHeaders(file);
   if (!b || b->Width <= 0 || b->Rows <= 0 || b->TooManyColours) return DecoderResult::Damaged;
-  if (b->Width > limits.MostSide || b->Rows > limits.MostSide || b->Width * b->Rows > limits.MostPixels)
-    return DecoderResult::Damaged;
+  if (b->Width != limits.Width || b->Rows != limits.Height) return DecoderResult::Damaged;
   const bool runLengths = b->Compression == kRle8Compression || b->Compression == kRle4Compression;
   const bool known = runLengths ? b->BitCount == (b->Compression == kRle4Compression ? 4 : 8)
                                 : (b->Compression == gdi::BI_RGB || b->Compression == gdi::BI_BITFIELDS) &&

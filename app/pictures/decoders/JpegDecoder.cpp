@@ -43,6 +43,26 @@ class RefinementLedger {
   std::uint64_t current_ = 0;
 };
 
+// The scans the decoder has met, and the work they make (JpegScanWork), counted as each
+// begins.
+class ScanLedger {
+ public:
+  // The scan `scan` covers `blocks` blocks and `band` coefficients of each.
+  void Update(int scan, std::uint64_t blocks, std::uint64_t band) {
+    if (scan == scan_) return;
+    scan_ = scan;
+    ++scans_;
+    work_ += JpegScanWork(blocks, band);
+  }
+  std::uint64_t Scans() const { return scans_; }
+  std::uint64_t Work() const { return work_; }
+
+ private:
+  int scan_ = 0;
+  std::uint64_t scans_ = 0;
+  std::uint64_t work_ = 0;
+};
+
 // Everything one decoding needs, reached from libjpeg's callbacks through client_data.
 // libjpeg reports errors by a jump back to where the decoding started (never by ending
 // the process), so no object with a destructor may live in the frames it jumps over:
@@ -59,7 +79,8 @@ struct Decoding {
   PictureRows* rows = nullptr;
   DecoderResult failure = DecoderResult::Damaged;  // what an error of ours means
   RefinementLedger ledger;
-  std::uint64_t allCoefficients = 0;
+  ScanLedger scans;
+  std::uint64_t allBlocks = 0;
   std::vector<JSAMPLE> decoded;      // one row as libjpeg gives it
   std::vector<std::uint8_t> colour;  // a CMYK row as red, green and blue
 };
@@ -103,40 +124,53 @@ boolean FillInput(j_decompress_ptr cinfo) {
   return TRUE;
 }
 
+// What libjpeg passes over (comments, EXIF, colour profiles) past the bytes it has is
+// not read.
 void SkipInput(j_decompress_ptr cinfo, long count) {
   if (count <= 0) return;
-  auto left = static_cast<std::size_t>(count);
-  while (left > cinfo->src->bytes_in_buffer) {
-    left -= cinfo->src->bytes_in_buffer;
-    cinfo->src->bytes_in_buffer = 0;
-    FillInput(cinfo);
+  const auto skipped = static_cast<std::size_t>(count);
+  if (skipped <= cinfo->src->bytes_in_buffer) {
+    cinfo->src->next_input_byte += skipped;
+    cinfo->src->bytes_in_buffer -= skipped;
+    return;
   }
-  cinfo->src->next_input_byte += left;
-  cinfo->src->bytes_in_buffer -= left;
+  Decoding& d = Of(reinterpret_cast<j_common_ptr>(cinfo));
+  const std::uint64_t past = d.bytes->Position() + (skipped - cinfo->src->bytes_in_buffer);
+  cinfo->src->bytes_in_buffer = 0;
+  if (!d.bytes->PassOverTo(past))
+    Stop(reinterpret_cast<j_common_ptr>(cinfo), d.bytes->Failed() ? DecoderResult::ReadError : DecoderResult::Damaged,
+         JERR_INPUT_EOF);
 }
 
 std::uint64_t BlocksOf(const jpeg_component_info& component) {
   return std::uint64_t{component.width_in_blocks} * component.height_in_blocks;
 }
 
-// Charges the refinement scan being read for the coefficients it has gone over, and
-// stops the decoding when what its data does not pay for passes the allowance.
-void MonitorRefinements(j_common_ptr c) {
+// Counts each scan as it begins, stopping the decoding at one past those the walk found
+// or past the work they made (each scan covers no more blocks here than the walk
+// counted, which pads the picture to whole units); and charges the refinement scan
+// being read for the coefficients it has gone over, stopping the decoding when what its
+// data does not pay for passes the allowance.
+void Monitor(j_common_ptr c) {
   Decoding& d = Of(c);
   const j_decompress_ptr cinfo = &d.cinfo;
-  if (!cinfo->progressive_mode || cinfo->comps_in_scan <= 0 || cinfo->total_iMCU_rows == 0) return;
+  if (cinfo->comps_in_scan <= 0 || cinfo->total_iMCU_rows == 0) return;
+  std::uint64_t blocks = 0;
+  for (int i = 0; i < cinfo->comps_in_scan; ++i) blocks += BlocksOf(*cinfo->cur_comp_info[i]);
+  const auto band = cinfo->progressive_mode ? static_cast<std::uint64_t>(std::max(0, cinfo->Se - cinfo->Ss + 1)) : 64;
+  d.scans.Update(cinfo->input_scan_number, blocks, band);
+  if (d.scans.Scans() > d.limits->Scans || d.scans.Work() > d.limits->ScanWork)
+    Stop(c, DecoderResult::Damaged, JERR_BAD_PROGRESSION);
+  if (!cinfo->progressive_mode) return;
   std::uint64_t coefficients = 0;
   if (cinfo->Ah != 0) {
-    std::uint64_t blocks = 0;
-    for (int i = 0; i < cinfo->comps_in_scan; ++i) blocks += BlocksOf(*cinfo->cur_comp_info[i]);
-    const auto band = static_cast<std::uint64_t>(std::max(0, cinfo->Se - cinfo->Ss + 1));
     const auto done = static_cast<std::uint64_t>(std::min(cinfo->input_iMCU_row, cinfo->total_iMCU_rows));
     coefficients = blocks * band * done / cinfo->total_iMCU_rows;
   }
   const std::uint64_t consumed = d.bytes->BytesRead() - cinfo->src->bytes_in_buffer;
   d.ledger.Update(cinfo->input_scan_number, coefficients, consumed);
   d.work->UnpaidRefinements = d.ledger.Unpaid();
-  if (PassesRefinementAllowance(d.ledger.Unpaid(), d.allCoefficients))
+  if (PassesRefinementAllowance(d.ledger.Unpaid(), 64 * d.allBlocks))
     Stop(c, DecoderResult::TooMuchRefinement, JERR_BAD_PROGRESSION);
 }
 
@@ -158,17 +192,14 @@ bool Run(Decoding& d) {
   jpeg_read_header(cinfo, TRUE);
   const auto width = static_cast<std::int64_t>(cinfo->image_width);
   const auto height = static_cast<std::int64_t>(cinfo->image_height);
-  if (width <= 0 || height <= 0 || width > d.limits->MostSide || height > d.limits->MostSide ||
-      width * height > d.limits->MostPixels) {
-    return false;
-  }
+  if (width <= 0 || height <= 0 || width != d.limits->Width || height != d.limits->Height) return false;
   switch (cinfo->num_components) {
     case 1: cinfo->out_color_space = JCS_GRAYSCALE; break;
     case 3: cinfo->out_color_space = JCS_RGB; break;
     case 4: cinfo->out_color_space = JCS_CMYK; break;
     default: return false;
   }
-  for (int i = 0; i < cinfo->num_components; ++i) d.allCoefficients += 64 * BlocksOf(cinfo->comp_info[i]);
+  for (int i = 0; i < cinfo->num_components; ++i) d.allBlocks += BlocksOf(cinfo->comp_info[i]);
   if (!d.rows->Begin(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height))) {
     d.failure = DecoderResult::OutOfMemory;
     return false;
@@ -202,7 +233,7 @@ bool Create(Decoding& d) {
   d.source.resync_to_restart = jpeg_resync_to_restart;
   d.source.term_source = TermSource;
   d.cinfo.src = &d.source;
-  d.progress.progress_monitor = MonitorRefinements;
+  d.progress.progress_monitor = Monitor;
   d.cinfo.progress = &d.progress;
   return true;
 }

@@ -34,6 +34,25 @@ constexpr bool PassesRefinementAllowance(std::uint64_t unpaid, std::uint64_t coe
   return unpaid > kFreeRefinementPasses * coefficients;
 }
 
+// Each scan takes its decoder over the coefficients of its band in every block it
+// covers, and over each of those blocks besides, whatever its band, at about the cost of
+// kScanBlockCoefficients coefficients more. So a scan's work is counted in coefficients
+// (a sequential scan's band is all 64), and a pass over the picture is every coefficient
+// of every block and that besides: libjpeg's own progressive script makes about four
+// passes, and spectral selection in a scan for each coefficient fourteen.
+inline constexpr std::uint64_t kScanBlockCoefficients = 16;
+
+// The work of a scan over `blocks` blocks and `band` coefficients of each.
+constexpr std::uint64_t JpegScanWork(std::uint64_t blocks, std::uint64_t band) {
+  return blocks * (band + kScanBlockCoefficients);
+}
+
+// The passes over a picture of `blocks` blocks that scans of `work` make, rounded up.
+constexpr std::uint64_t JpegScanPasses(std::uint64_t work, std::uint64_t blocks) {
+  const std::uint64_t pass = JpegScanWork(blocks, 64);
+  return pass == 0 ? 0 : (work + pass - 1) / pass;
+}
+
 // Grey pictures come as grey rows, colour ones as red, green and blue, and CMYK ones
 // (YCCK among them) as red, green and blue of k x c / 255, k x m / 255 and k x y / 255,
 // taking the values as Adobe writes them.

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstring>
@@ -15,12 +16,27 @@ namespace {
 // How much of the file libpng is fed at once.
 constexpr std::size_t kFeedChunk = 64 * 1024;
 
-// Chunks that tell nothing about the grey picture: passed over unread.
-constexpr std::array<png_byte, 5 * 17> kIgnoredChunks{
-    'b', 'K', 'G', 'D', 0, 'c', 'H', 'R', 'M', 0, 'e', 'X', 'I', 'f', 0, 'g', 'A', 'M', 'A', 0, 'h', 'I', 'S', 'T', 0,
-    'i', 'C', 'C', 'P', 0, 'i', 'T', 'X', 't', 0, 'o', 'F', 'F', 's', 0, 'p', 'C', 'A', 'L', 0, 'p', 'H', 'Y', 's', 0,
-    's', 'B', 'I', 'T', 0, 's', 'C', 'A', 'L', 0, 's', 'P', 'L', 'T', 0, 's', 'R', 'G', 'B', 0, 't', 'E', 'X', 't', 0,
-    't', 'I', 'M', 'E', 0, 'z', 'T', 'X', 't', 0};
+constexpr std::uint64_t kPngSignatureBytes = 8;
+
+// libpng's reader holds every chunk but the image data whole before it reads it, copying
+// what it holds each time it is fed more, so that a long chunk costs it time in the
+// square of its length. It is shown only the chunks that tell it the picture (those the
+// walk found, which passed over text, profiles and every other chunk), each no longer
+// than such a chunk can be: the header, a palette of 256 entries, the transparency of
+// each of them, and the image data, which it reads as it comes.
+bool IsChunk(const png_byte* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
+
+std::uint32_t MostBytesShown(const png_byte* type) {
+  if (IsChunk(type, "IDAT")) return PNG_UINT_31_MAX;
+  if (IsChunk(type, "IHDR")) return 13;
+  if (IsChunk(type, "PLTE")) return 3 * 256;
+  if (IsChunk(type, "tRNS")) return 256;
+  return 0;
+}
+
+// A chunk whose type libpng must know to read the picture: its type's first letter is
+// upper case.
+bool IsCritical(const png_byte* type) { return (type[0] & 0x20) == 0; }
 
 // libpng reports errors by a jump back into DecodePng's reading loop; the callbacks it
 // calls keep no object with a destructor while it may do so.
@@ -63,7 +79,7 @@ void HeaderRead(png_structp png, png_infop info) {
   png_uint_32 width = 0, height = 0;
   int depth = 0, colourType = 0, interlace = 0;
   png_get_IHDR(png, info, &width, &height, &depth, &colourType, &interlace, nullptr, nullptr);
-  if (std::int64_t{width} * height > d.limits->MostPixels) png_error(png, "too large");
+  if (width != d.limits->Width || height != d.limits->Height) png_error(png, "not the size judged");
   d.width = static_cast<std::int32_t>(width);
   d.height = static_cast<std::int32_t>(height);
   d.interlaced = interlace != PNG_INTERLACE_NONE;
@@ -148,21 +164,51 @@ void RowRead(png_structp png, png_bytep row, png_uint_32 y, int pass) {
   if (--d.rowsLeft == 0) d.done = true;
 }
 
-// Feeds the file to the reader until the picture is whole; false when it stopped
-// first, `d.failure` saying why. The jump of an error lands here, and nothing this
-// function owns needs destroying.
-bool Feed(Decoding& d, PictureSource& source) {
-  if (setjmp(png_jmpbuf(d.png)) != 0) return d.done;
-  while (!d.done) {
-    const std::span<const std::uint8_t> next = source.Next(kFeedChunk);
+// Feeds the reader the next `count` bytes of the file; false when they end first.
+bool FeedBytes(Decoding& d, PictureSource& source, std::uint64_t count) {
+  while (count > 0 && !d.done) {
+    const std::span<const std::uint8_t> next =
+        source.Next(static_cast<std::size_t>(std::min<std::uint64_t>(count, kFeedChunk)));
     d.work->BytesRead = source.BytesRead();
-    if (next.empty()) {
-      if (source.Failed()) d.failure = DecoderResult::ReadError;
-      return false;
-    }
+    if (next.empty()) return false;
     png_process_data(d.png, d.info, const_cast<png_bytep>(next.data()), next.size());
+    count -= next.size();
   }
   return true;
+}
+
+// Shows the reader the chunk that begins where the source is, or passes over it unread
+// when libpng has no use for it; false when the bytes end first, or when it is critical
+// (libpng refuses those it does not know) or too long to be what it says: damage.
+bool FeedChunk(Decoding& d, PictureSource& source) {
+  std::array<png_byte, 8> header{};  // the chunk's length and type
+  if (!source.ReadExactly(header.data(), header.size())) return false;
+  const png_byte* type = header.data() + 4;
+  const std::uint64_t length = png_get_uint_32(header.data());
+  const std::uint64_t rest = length + 4;  // its data and CRC
+  if (const std::uint32_t most = MostBytesShown(type); most > 0 && length <= most) {
+    png_process_data(d.png, d.info, header.data(), header.size());
+    return FeedBytes(d, source, rest);
+  }
+  return !IsCritical(type) && source.PassOverTo(source.Position() + rest);
+}
+
+// Feeds the file to the reader until the picture is whole: its signature and header,
+// then the chunks the walk found it needs, each passing over what lies before it;
+// false when it stopped first, `d.failure` saying why. The jump of an error lands here,
+// and nothing this function owns needs destroying.
+bool Feed(Decoding& d, PictureSource& source) {
+  if (setjmp(png_jmpbuf(d.png)) != 0) return d.done;
+  std::array<std::uint64_t, 2> before{d.limits->Shown.PaletteAt, d.limits->Shown.TransparencyAt};
+  std::sort(before.begin(), before.end());
+  bool fed = FeedBytes(d, source, kPngSignatureBytes) && FeedChunk(d, source);
+  for (const std::uint64_t at : before)
+    if (at != 0) fed = fed && source.PassOverTo(at) && FeedChunk(d, source);
+  fed = fed && source.PassOverTo(d.limits->Shown.ImageDataAt);
+  while (fed && !d.done) fed = FeedChunk(d, source);
+  d.work->BytesRead = source.BytesRead();
+  if (source.Failed()) d.failure = DecoderResult::ReadError;
+  return d.done;
 }
 
 }  // namespace
@@ -179,13 +225,8 @@ DecoderResult DecodePng(PictureSource& source, const DecoderLimits& limits, Pict
   if (d.info == nullptr) {
     d.failure = DecoderResult::OutOfMemory;
   } else {
-    const auto side = static_cast<png_uint_32>(limits.MostSide);
-    png_set_user_limits(d.png, side, side);
+    png_set_user_limits(d.png, static_cast<png_uint_32>(limits.Width), static_cast<png_uint_32>(limits.Height));
     png_set_chunk_malloc_max(d.png, static_cast<png_alloc_size_t>(limits.MostMemoryBytes));
-    png_set_chunk_cache_max(d.png, 32);
-    png_set_keep_unknown_chunks(d.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
-    png_set_keep_unknown_chunks(d.png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks.data(),
-                                static_cast<int>(kIgnoredChunks.size() / 5));
     png_set_progressive_read_fn(d.png, &d, HeaderRead, RowRead, nullptr);
     decoded = Feed(d, source);
   }

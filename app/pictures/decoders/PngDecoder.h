@@ -2,8 +2,8 @@
 // Decoding a PNG with libpng, straight into the rows of the picture kept: its reader is
 // fed the file a piece at a time and stopped at the last row of the picture, so that
 // nothing after it is read (a zlib stream that goes on, the frames of an animation);
-// its sizes are held to the limits set and its text, profiles and unknown chunks are
-// passed over without being kept.
+// its size is held to the one the walk judged, and it is shown only the chunks that
+// tell it the picture: text, profiles and unknown chunks are passed over unread.
 #include "app/pictures/decoders/Decoder.h"
 #include "app/pictures/decoders/PictureRows.h"
 #include "app/pictures/decoders/PictureSource.h"

@@ -37,8 +37,8 @@ AutoWindow::~AutoWindow() {
 
 namespace {
 
-constexpr std::uint32_t kSourceCopy = 0x00CC0020;
-constexpr std::uint32_t kWmTimer = 0x113;
+constexpr std::uint32_t kWindowSourceCopy = 0x00CC0020;
+constexpr std::uint32_t kWindowWmTimer = 0x113;
 constexpr std::uint32_t kTrackingDelayMs = 1000;
 
 AutoWindow* Tracked(Library& lib) { return lib.Live().resources.autoWindow.get(); }
@@ -147,7 +147,7 @@ void DrawLastFrame(Library& lib) {
                                            static_cast<std::size_t>(aw.lastFrameWidth) * 3 * aw.lastFrameHeight);
   const gdi::Point at = ClientOffset(aw);
   dc->StretchDIBits(at.x, at.y, aw.lastFrameWidth, aw.lastFrameHeight, 0, 0, aw.lastFrameWidth, aw.lastFrameHeight,
-                    bits, info, gdi::DIB_RGB_COLORS, kSourceCopy);
+                    bits, info, gdi::DIB_RGB_COLORS, kWindowSourceCopy);
 }
 
 // Reads the visible parts. When they changed (or `force`), the mask is rebuilt and the
@@ -239,7 +239,7 @@ void StartTrackingTimer(Library& lib) {
   const KR_TimerProc proc = lib.TrackingTimerCallback();
   if (aw.trackingTimer != 0 || proc == nullptr) return;
   const KR_Window handle = aw.window;
-  aw.trackingTimer = lib.Timers().Start(kTrackingDelayMs, [proc, handle](TimerId id) { proc(handle, kWmTimer, id, 0); });
+  aw.trackingTimer = lib.Timers().Start(kTrackingDelayMs, [proc, handle](TimerId id) { proc(handle, kWindowWmTimer, id, 0); });
 }
 
 // The clip watch: the visible parts are changing (video pauses) and then settled. With

@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kAttempts = 3;
 constexpr std::uint32_t kBusyTimeoutMs = 4;
-constexpr std::uint32_t kPollsPerClockRead = 1000;
+constexpr std::uint32_t kBusPollsPerClockRead = 1000;
 constexpr std::uint32_t kStatusIdle = 0x600;
 constexpr std::uint32_t kStatusAbort = 0x680;
 
@@ -27,7 +27,7 @@ bool I2cBus::Transfer(std::uint32_t word) {
   const bool finished = PollUntil(
       clock_, kBusyTimeoutMs,
       [&] { return (registers_.Read32(saa::kI2cStatus) & saa::kI2cBusy) == 0; },
-      kPollsPerClockRead);
+      kBusPollsPerClockRead);
   if (!finished) {
     registers_.Write32(saa::kI2cStatus, kStatusAbort);
     registers_.Write32(saa::kI2cStatus, kStatusIdle);

@@ -22,7 +22,7 @@ constexpr int kCommandRegister = 2;
 constexpr int kDataRegister = 3;
 constexpr std::uint8_t kReceiverReady = 0x01;
 constexpr std::uint8_t kTransmitterReady = 0x04;
-constexpr std::uint32_t kPollsPerClockRead = 20;
+constexpr std::uint32_t kUartPollsPerClockRead = 20;
 
 // Board's table, index = clock-select code (1050, not 1800, at code 7).
 constexpr std::array<std::int32_t, 13> kBaudTable = {50,   110,  134,  200,  300,  600, 1200,
@@ -57,7 +57,7 @@ class Uart {
   std::uint8_t base_;
 };
 
-bool ValidRegister(std::int32_t reg) { return reg >= 0 && reg <= 7; }
+bool ValidUartRegister(std::int32_t reg) { return reg >= 0 && reg <= 7; }
 
 // Moves up to `length` bytes while the status bit says the UART is ready. Without a
 // time-out it stops at the first poll that finds it not ready; otherwise the time-out
@@ -76,7 +76,7 @@ std::int32_t Transfer(Library& lib, std::int32_t length, std::int32_t timeoutMs,
     }
     if (timeoutMs <= 0) break;
     if (!deadline) deadline.emplace(lib.GetClock(), static_cast<std::uint32_t>(timeoutMs));
-    if (++emptyPolls % kPollsPerClockRead != 0) continue;
+    if (++emptyPolls % kUartPollsPerClockRead != 0) continue;
     if (deadline->Expired()) break;
     lib.LetOthersIn();
   }
@@ -93,12 +93,12 @@ int BaudCode(std::int32_t baud) {
 }
 
 std::int32_t GetSerialReg(Library& lib, std::int32_t reg) {
-  if (!lib.Live().Located() || !ValidRegister(reg)) return kFail;
+  if (!lib.Live().Located() || !ValidUartRegister(reg)) return kFail;
   return Uart(lib).Read(reg);
 }
 
 std::int32_t SetSerialReg(Library& lib, std::int32_t reg, std::int32_t value) {
-  if (!lib.Live().Located() || !ValidRegister(reg)) return kFail;
+  if (!lib.Live().Located() || !ValidUartRegister(reg)) return kFail;
   return StatusOf(Uart(lib).Write(reg, static_cast<std::uint8_t>(value)));
 }
 

@@ -29,7 +29,7 @@ int U16(const std::uint8_t* p) { return p[0] | (p[1] << 8); }
 bool ColourMapped(int type) { return type == 1 || type == 9; }
 bool RunLength(int type) { return type >= 9; }
 
-std::optional<TgaHeader> ReadHeader(ByteInput& in) {
+std::optional<TgaHeader> ReadTgaHeader(ByteInput& in) {
   std::array<std::uint8_t, kHeaderSize> h;
   if (!in.SeekTo(0) || !in.Read(h.data(), h.size())) return std::nullopt;
   TgaHeader t{h[0], h[1], h[2], U16(&h[5]), h[7], U16(&h[12]), U16(&h[14]), h[16], h[17]};
@@ -75,14 +75,14 @@ bool ReadColourMap(ByteInput& in, const TgaHeader& t, Palette& palette) {
 }  // namespace
 
 std::optional<ImageInfo> ReadTgaInfo(ByteInput& in) {
-  const auto t = ReadHeader(in);
+  const auto t = ReadTgaHeader(in);
   if (!t) return std::nullopt;
   const int bits = t->depth == 16 && (t->descriptor & 0x0F) != 0 ? 15 : t->depth;
   return ImageInfo{t->width, t->height, bits, t->type};
 }
 
 bool ReadTgaImage(ByteInput& in, Palette& palette, const RowSink& sink) {
-  const auto t = ReadHeader(in);
+  const auto t = ReadTgaHeader(in);
   if (!t || t->width > kMaxLoadWidth) return false;
   if (!in.Skip(static_cast<std::uint64_t>(t->idLength)) || !ReadColourMap(in, *t, palette)) return false;
   const std::size_t bpp = static_cast<std::size_t>(t->depth + 7) / 8;

@@ -14,7 +14,7 @@ constexpr std::int32_t kCountsPerLine = 1170;
 constexpr std::int32_t kLinesPerChunk = 50;
 constexpr std::uint32_t kLineTimeUs = 64;
 constexpr std::uint32_t kChunkSlackMs = 80;
-constexpr std::uint32_t kPollsPerClockRead = 1000;
+constexpr std::uint32_t kWaitPollsPerClockRead = 1000;
 constexpr std::uint32_t kLineCounter = 0xF800;
 
 }  // namespace
@@ -47,7 +47,7 @@ std::int32_t WaitHSync(Library& lib, std::int32_t lines) {
     const std::uint32_t timeout = 2 * static_cast<std::uint32_t>(chunk) * kLineTimeUs / 1000 + kChunkSlackMs;
     bus.Write(kLineCounter, 0);
     const bool reached =
-        WaitUntil(lib, timeout, [&] { return bus.Read(kLineCounter) >= target; }, kPollsPerClockRead);
+        WaitUntil(lib, timeout, [&] { return bus.Read(kLineCounter) >= target; }, kWaitPollsPerClockRead);
     if (!reached) return kFail;
     done += chunk;
   }

@@ -11,9 +11,6 @@
 namespace orvale::testing {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
 TEST(AutomationArguments, NumbersAreWholeNumbersFiniteRealsAndTextsThatConvert) {
   struct Case {
     const char* what;

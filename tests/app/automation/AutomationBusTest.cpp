@@ -157,7 +157,8 @@ class AutomationBusTest : public ::testing::Test {
     std::string name = "orvale";
     std::string embedding = "-Embedding";
     char* argv[] = {name.data(), embedding.data(), nullptr};
-    if (!RunStartupWithInstalledServices(app, 2, argv, plugins, QDBusConnection::sessionBus())) return false;
+    if (RunStartupWithInstalledServices(app, 2, argv, plugins, QDBusConnection::sessionBus()) != StartOutcome::Running)
+      return false;
     return app.Automation != nullptr;
   }
 
@@ -257,7 +258,8 @@ TEST_F(AutomationBusTest, WithoutABusTheProgramRunsWithoutAutomationAndSaysSo) {
   std::string name = "orvale";
   char* argv[] = {name.data(), nullptr};
   ::testing::internal::CaptureStderr();
-  ASSERT_TRUE(RunStartupWithInstalledServices(app, 1, argv, {}, QDBusConnection(QStringLiteral("no bus"))));
+  ASSERT_EQ(RunStartupWithInstalledServices(app, 1, argv, {}, QDBusConnection(QStringLiteral("no bus"))),
+            StartOutcome::Running);
   const std::string logged = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(app.Automation, nullptr);
   EXPECT_TRUE(app.FormMain->isVisible());

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,10 @@ class ActivatingFrame : public RecordingMainFrame {
   void StoreWindowLayout(clsDocument& doc) override;
   bool refuses = false;
 };
+
+// Numbers no member takes.
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // Arguments of each kind, as a client would pass them.
 inline AutoValue Missing() { return AutoValue(); }

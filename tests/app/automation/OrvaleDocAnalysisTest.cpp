@@ -12,7 +12,6 @@ namespace orvale::testing {
 namespace {
 
 using Strings = std::vector<std::string>;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 using OrvaleDocAnalysisTest = AutomationTest;
 

@@ -11,9 +11,6 @@
 namespace orvale::testing {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
 using OrvaleDocOptionsTest = AutomationTest;
 
 const AnalyzeControls& Options(const ModelAnalysisOptions& options) { return options.Controls(); }

@@ -184,7 +184,7 @@ class SettingsProblemStartTest : public ::testing::Test {
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
-    return RunStartup(app, static_cast<int>(arguments.size()), argv.data());
+    return RunStartup(app, static_cast<int>(arguments.size()), argv.data()) == StartOutcome::Running;
   }
 
   // An object made by the program's factory for a client on a bus connection of its

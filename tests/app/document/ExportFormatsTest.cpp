@@ -10,7 +10,7 @@
 namespace orvale {
 namespace {
 
-std::vector<std::string> CrLfLines(const std::string& text) {
+std::vector<std::string> ExportedLines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
@@ -25,7 +25,7 @@ TEST(ExportFormats, MapIsOneHundredLinesOfOneHundredValues) {
   map[0] = kBlankValue;  // a blank corner
   map[9999] = kBlankValue;
   map[101] = 1.5E-07;
-  const std::vector<std::string> lines = CrLfLines(SurfaceMapCsvText(map));
+  const std::vector<std::string> lines = ExportedLines(SurfaceMapCsvText(map));
   ASSERT_EQ(lines.size(), 100u);
   for (const auto& line : lines) {
     EXPECT_EQ(std::count(line.begin(), line.end(), ','), 99) << line;
@@ -42,7 +42,7 @@ TEST(ExportFormats, ZernikeListHasThirtySixLinesInTheGeneralForm) {
   z[2] = -1.5;
   z[3] = 1.5E-07;
   z[36] = 12;
-  const std::vector<std::string> lines = CrLfLines(ZernikeListText(z));
+  const std::vector<std::string> lines = ExportedLines(ZernikeListText(z));
   ASSERT_EQ(lines.size(), 36u);
   EXPECT_EQ(lines[0], "0.25");
   EXPECT_EQ(lines[1], "-1.5");

@@ -7,6 +7,8 @@
 #include "DocumentFilesTestSupport.h"
 #include "app/document/BitmapFile.h"
 #include "app/document/OpenFiles.h"
+#include "app/document/OutputViewKinds.h"
+#include "app/document/RecordingDocumentWindow.h"
 #include "tests/support/OtherUserProcess.h"
 
 namespace orvale {
@@ -19,9 +21,15 @@ class OpenFilesTest : public testing::DocumentFilesTest {
         SaveDataBufferToBMP(Path(name), testing::Ramp(width, height), width, height, false));
     return File(name);
   }
-  // A document file of a 40 x 30 image with one fringe and an aperture.
-  std::string DocumentFile(const std::string& name, bool withBitmap) {
+  // A document file of a 40 x 30 image with one fringe and an aperture; with result
+  // windows, those of `shownResults` marked shown.
+  std::string DocumentFile(const std::string& name, bool withBitmap,
+                           const std::vector<std::int32_t>& shownResults = {}) {
     clsDocument& doc = NewImageDocument(40, 30);
+    if (!shownResults.empty()) {
+      EXPECT_TRUE(doc.CreateView(2));
+      for (const std::int32_t formType : shownResults) doc.*FindOutputViewKind(formType)->Visible = true;
+    }
     doc.Aperture.SetShapeType(clsShape::kCircle);
     doc.Aperture.SetCenter(20, 15);
     doc.Aperture.SetRadii(12, 12);
@@ -192,6 +200,25 @@ TEST_F(OpenFilesTest, OpensADocumentWithItsCompanionBitmap) {
   EXPECT_EQ(doc.Fringes.NumFringes(), 1);
   EXPECT_EQ(RecentPaths(), Strings{path});
   ExpectTableConsistent();
+}
+
+// Saved after an analysis, a document comes back as the analysis left it: its result
+// windows in front of its picture, the last one shown active; those not shown stay hidden.
+TEST_F(OpenFilesTest, ADocumentWithResultWindowsOpensThemInFrontOfItsPicture) {
+  Open({DocumentFile("mirror.ovd", true, {viewtype::kSurfacePlot, viewtype::kContourPlot, viewtype::kAberrations})});
+  ASSERT_EQ(table_.NumDocuments, 1);
+  DocumentViews& views = Newest()->Views();
+  const auto order = [&](std::int32_t formType) {
+    return dynamic_cast<const RecordingDocumentWindow&>(*views.Window(formType)).OrderPosition();
+  };
+  EXPECT_TRUE(views.Window(viewtype::kImage)->IsShown());
+  for (const std::int32_t shown : {viewtype::kSurfacePlot, viewtype::kContourPlot, viewtype::kAberrations}) {
+    EXPECT_TRUE(views.Window(shown)->IsShown()) << shown;
+    EXPECT_GT(order(shown), order(viewtype::kImage)) << shown;
+  }
+  for (const std::int32_t hidden : {viewtype::kLineProfile, viewtype::kSFringe, viewtype::kZernikes, viewtype::kGridResults})
+    EXPECT_FALSE(views.Window(hidden)->IsShown()) << hidden;
+  EXPECT_EQ(views.WindowCalls().Active, viewtype::kSurfacePlot);
 }
 
 TEST_F(OpenFilesTest, ADocumentWithoutItsBitmapOpensBlankAtItsSize) {

@@ -12,12 +12,15 @@
 
 #include "HonestPictures.h"
 #include "LibjpegCoding.h"
+#include "LibpngCoding.h"
 #include "LoadInChild.h"
 #include "LyingPictures.h"
 #include "app/pictures/GreyConversion.h"
 #include "app/pictures/ImageLoader.h"
 #include "app/pictures/PictureDecoding.h"
+#include "app/pictures/decoders/GifDecoder.h"
 #include "app/pictures/decoders/JpegDecoder.h"
+#include "app/pictures/decoders/PngDecoder.h"
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/support/BoundedChild.h"
 
@@ -25,8 +28,16 @@ namespace orvale {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 constexpr std::size_t kMegabyte = std::size_t{1} << 20;
+
+// The rows of an 8-bit grey picture as a PNG packs them.
+std::vector<std::vector<std::uint8_t>> GreyRowsOf(const QImage& grey) {
+  std::vector<std::vector<std::uint8_t>> rows;
+  for (int y = 0; y < grey.height(); ++y) rows.emplace_back(grey.constScanLine(y), grey.constScanLine(y) + grey.width());
+  return rows;
+}
 
 testing::LibjpegCoding AtQuality(int quality) {
   testing::LibjpegCoding coding;
@@ -299,6 +310,250 @@ TEST_F(DecodingBoundsTest, CodesPastAGifFramesLastPixelAreNeitherDecodedNorRead)
   // A decoder that unwound every code would take minutes; the bound only catches that.
   const auto path = Save("past-1x1.bmp", testing::GifWithCodesPastItsFrame(1, 1, 16'500'000));
   EXPECT_EQ(testing::LoadWithLittleMemory(path, std::size_t{200} << 20, 60), "Loaded");
+}
+
+// A PNG's chunks that tell nothing of the grey picture (text, an editor's XMP, a colour
+// profile, a chunk of no known kind) are passed over unread, however long: libpng holds
+// a chunk whole before it reads it, copying what it holds each time it is fed more, and
+// would take time in the square of its length. Each opens as its twin without the chunk
+// does, its decoder reading no more of it and its load holding no more memory. A
+// critical chunk no decoder knows is refused as libpng refuses it, before any decoder.
+TEST_F(DecodingBoundsTest, APngsChunksThatTellNothingOfThePictureArePassedOverUnread) {
+  const QImage picture = testing::DiscOfFringes(640, 480, QImage::Format_Grayscale8);
+  const std::vector<std::uint8_t> png = testing::CodedByLibpng(640, 480, GreyRowsOf(picture), {});
+  const auto twinPath = Save("twin.bmp", png);
+  const Decoded twin = Decode(twinPath);
+  ASSERT_EQ(twin.status, PictureDecodeStatus::Decoded);
+  ASSERT_EQ(twin.grey, GreyOf(picture));
+  const auto chunk = [](const std::string& lead) {
+    std::vector<std::uint8_t> data(lead.begin(), lead.end());
+    data.resize(8 * kMegabyte, 'v');
+    return data;
+  };
+  struct Case {
+    const char* type;
+    std::vector<std::uint8_t> data;
+    PictureDecodeStatus status;
+  };
+  const Case cases[] = {
+      {"tEXt", chunk("Comment\0"s), PictureDecodeStatus::Decoded},
+      {"iTXt", chunk("XML:com.adobe.xmp\0\0\0\0\0<x:xmpmeta>"s), PictureDecodeStatus::Decoded},
+      {"iCCP", chunk("ICC profile\0\0\x78\x9c"s), PictureDecodeStatus::Decoded},
+      {"prVt", chunk("private"), PictureDecodeStatus::Decoded},
+      {"PRVT", chunk("critical"), PictureDecodeStatus::NotAPicture},
+  };
+  const double twinPeak = testing::kAddressSpaceReserved ? 0 : testing::PeakBytesOfLoading(twinPath);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const auto path = Save("chunk.bmp", testing::WithPngChunk(png, c.type, c.data));
+    const Decoded d = Decode(path);
+    ASSERT_EQ(d.status, c.status);
+    if (c.status != PictureDecodeStatus::Decoded) {
+      EXPECT_EQ(d.work.BytesRead, 0u);  // refused by the walk
+      continue;
+    }
+    EXPECT_EQ(d.work.BytesRead, twin.work.BytesRead);
+    EXPECT_EQ(d.grey, twin.grey);
+    if (testing::kAddressSpaceReserved) continue;  // the sanitizers' own memory hides the load's
+    EXPECT_LE(testing::PeakBytesOfLoading(path), twinPeak + kMegabyte);
+  }
+}
+
+// Metadata in the smallest units a format allows (GIF sub-blocks of a byte, a million
+// one-byte comments, JPEG fill bytes) is walked once, a chunk at a time, and let go of as
+// it is walked: no extension or run of fill bytes is held whole, and giflib is not shown
+// the extensions before the frame. Each opens as its twin without it does, holding no
+// more memory. A comment past what any file holds is refused once the walk has passed
+// that much, not once it has read it all.
+TEST_F(DecodingBoundsTest, MetadataInSmallUnitsIsWalkedOnceAndNotHeld) {
+  const QImage picture = testing::DiscOfFringes(640, 480, QImage::Format_Grayscale8);
+  const std::vector<std::uint8_t> gif = testing::GifCodedByGiflib({picture});
+  const std::vector<std::uint8_t> jpeg = testing::CodedByLibjpeg(picture, AtQuality(90));
+  struct Case {
+    const char* name;
+    const std::vector<std::uint8_t>& twin;
+    std::vector<std::uint8_t> bytes;
+    bool passedOver;  // by the decoder, unread
+  };
+  const Case cases[] = {
+      {"a comment in sub-blocks of a byte", gif, testing::WithGifComment(gif, 15 * kMegabyte / 2, 1), true},
+      {"a comment in sub-blocks of 255 bytes", gif, testing::WithGifComment(gif, 15 * kMegabyte / 256 * 255, 255), true},
+      {"a million comments", gif, testing::WithGifComments(gif, 1'000'000), true},
+      {"fill bytes", jpeg, testing::WithJpegFillBytes(jpeg, 15 * kMegabyte), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto twinPath = Save("twin.bmp", c.twin);
+    const Decoded twin = Decode(twinPath);
+    ASSERT_EQ(twin.status, PictureDecodeStatus::Decoded);
+    const auto path = Save("metadata.bmp", c.bytes);
+    const Decoded d = Decode(path);
+    ASSERT_EQ(d.status, PictureDecodeStatus::Decoded);
+    EXPECT_EQ(d.grey, twin.grey);
+    if (c.passedOver) {
+      EXPECT_EQ(d.work.BytesRead, twin.work.BytesRead);
+    }
+    if (testing::kAddressSpaceReserved) continue;  // the sanitizers' own memory hides the load's
+    EXPECT_LE(testing::PeakBytesOfLoading(path), testing::PeakBytesOfLoading(twinPath) + 2 * kMegabyte);
+  }
+  const auto path = Save("comment.bmp", testing::WithGifComment(gif, 100'000'000, 255));
+  const Decoded d = Decode(path);
+  EXPECT_EQ(d.status, PictureDecodeStatus::NotAPicture);
+  EXPECT_LE(d.work.BytesWalked, kMostPictureMetadataBytes + kMegabyte);
+  if (!testing::kAddressSpaceReserved) {
+    EXPECT_LE(testing::PeakBytesOfLoading(path), 2.0 * kMegabyte);
+  }
+}
+
+// Spectral selection in a scan for each coefficient is legal, and costs its decoder
+// about what libjpeg's own script costs: each scan is counted by the coefficients it
+// covers, not as a pass over its blocks, and such a picture opens with exactly the
+// pixels of the same picture coded in one scan (the coefficients are the same). Its
+// neighbour, one coefficient over the whole picture 300 times, is still refused.
+TEST_F(DecodingBoundsTest, ASpectralSelectionOfAScanForEachCoefficientOpens) {
+  const auto eachCoefficient = [](const std::vector<int>& components, int bandsOfEachComponentAlone) {
+    testing::LibjpegCoding coding = AtQuality(90);
+    coding.script.push_back({components, 0, 0, 0, 0});
+    for (int c = 0; c < static_cast<int>(components.size()); ++c) {
+      if (c < bandsOfEachComponentAlone) {
+        for (int k = 1; k < 64; ++k) coding.script.push_back({{c}, k, k, 0, 0});
+      } else {
+        coding.script.push_back({{c}, 1, 63, 0, 0});
+      }
+    }
+    return coding;
+  };
+  struct Case {
+    const char* name;
+    QImage::Format format;
+    testing::LibjpegCoding coding;
+    std::uint64_t scans;
+  };
+  testing::LibjpegCoding brightness = eachCoefficient({0, 1, 2}, 1);
+  brightness.subsampled = true;  // as cjpeg codes colour
+  const Case cases[] = {
+      {"grey", QImage::Format_Grayscale8, eachCoefficient({0}, 1), 64},
+      {"the brightness of 4:2:0 colour", QImage::Format_RGB32, brightness, 66},
+      {"every component of 4:4:4 colour", QImage::Format_RGB32, eachCoefficient({0, 1, 2}, 3), 190},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QImage picture = testing::DiscOfFringes(640, 480, c.format);
+    testing::LibjpegCoding oneScan = AtQuality(90);
+    oneScan.subsampled = c.coding.subsampled;
+    const Decoded twin = Decode(Save("one-scan.jpg", testing::CodedByLibjpeg(picture, oneScan)));
+    ASSERT_EQ(twin.status, PictureDecodeStatus::Decoded);
+    const std::vector<std::uint8_t> selected = testing::CodedByLibjpeg(picture, c.coding);
+    EXPECT_EQ(InspectPictureFile(selected).Scans, c.scans);
+    const auto path = Save("selected.jpg", selected);
+    LoadedImage image;
+    ASSERT_EQ(LoadFileIntoDataBuffer(path, false, image), ImageLoadStatus::Loaded) << ::testing::PrintToString(Texts());
+    ASSERT_EQ(image.Width, 640);
+    EXPECT_EQ(image.Data, twin.grey);
+  }
+  // The DC, the band 1-62, then the coefficient 63 over and over: 95 + 298 x 17 of the
+  // 80 a pass over every block.
+  testing::LibjpegCoding last = AtQuality(90);
+  last.script = {{{0}, 0, 0, 0, 0}, {{0}, 1, 62, 0, 0}, {{0}, 63, 63, 0, 0}};
+  const auto path = Save("repeated.jpg", testing::JpegWithLastScanRepeated(
+                                             testing::CodedByLibjpeg(testing::DiscOfFringes(640, 480, QImage::Format_Grayscale8), last), 297));
+  LoadedImage image;
+  EXPECT_EQ(LoadFileIntoDataBuffer(path, false, image), ImageLoadStatus::OpenFailed);
+  EXPECT_EQ(Texts().back(), Refusal(path, "\nIts picture is coded in 300 scans, 65 passes over it; the program opens JPEG "
+                                          "pictures of at most 300 scans and 16 passes."));
+}
+
+// A GIF's frame that passes its logical screen widens the picture, as the walk judged it
+// and as browsers show it: a 1 x 1 screen with a 640 x 480 frame is that frame, pixel for
+// pixel, not its first pixel decoded from all of it. Outside the frame the picture takes
+// the screen's background colour.
+TEST_F(DecodingBoundsTest, AGifFramePastItsScreenWidensThePicture) {
+  testing::GifColours colours;
+  for (int i = 0; i < 256; ++i) colours.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), 40});
+  const auto grey = [&](int entry) {
+    const auto& [red, green, blue] = colours[static_cast<std::size_t>(entry)];
+    return static_cast<std::uint8_t>(MeanOfThree(red + green + blue));
+  };
+  constexpr int kBackground = 9;
+  struct Case {
+    const char* name;
+    int screenWidth, screenHeight, left, top, width, height;
+  };
+  const Case cases[] = {
+      {"a 1 x 1 screen", 1, 1, 0, 0, 640, 480},
+      {"a frame placed past the screen's corner", 64, 48, 10, 5, 64, 48},
+      {"a frame wider than its screen", 30, 40, 0, 0, 50, 20},
+      {"no screen at all", 0, 0, 3, 2, 30, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QImage frame = testing::FlatBlocks(c.width, c.height, QImage::Format_Grayscale8);
+    const auto path = Save("frame.bmp", testing::CodedByGiflib(c.screenWidth, c.screenHeight, colours, kBackground,
+                                                               {testing::GifFrame{c.left, c.top, frame, false, -1, {}}}));
+    const Decoded d = Decode(path);
+    ASSERT_EQ(d.status, PictureDecodeStatus::Decoded);
+    const int width = std::max(c.screenWidth, c.left + c.width), height = std::max(c.screenHeight, c.top + c.height);
+    ASSERT_EQ(d.width, width);
+    ASSERT_EQ(d.height, height);
+    std::vector<std::uint8_t> expected;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const bool inFrame = x >= c.left && x < c.left + c.width && y >= c.top && y < c.top + c.height;
+        expected.push_back(grey(inFrame ? testing::FlatBlockLevel(x - c.left, y - c.top) : kBackground));
+      }
+    }
+    EXPECT_EQ(d.grey, expected);
+    EXPECT_EQ(d.work.RowsPut, c.height);
+  }
+}
+
+// Each decoder keeps to what the walk judged of the file: one that meets another file
+// there (the file changed between the two) refuses it as damaged before it decodes more
+// than the walk allowed. The decoder is given what the walk of one file judged and the
+// bytes of another: a picture of another size, a GIF frame of other pixels or of more
+// clear codes, a JPEG of more scans.
+TEST_F(DecodingBoundsTest, EachDecoderKeepsToWhatTheWalkJudged) {
+  using Decoding = DecoderResult (*)(PictureSource&, const DecoderLimits&, PictureRows&, DecodingWork&);
+  const QImage small = testing::DiscOfFringes(64, 48, QImage::Format_Grayscale8);
+  const QImage large = testing::DiscOfFringes(640, 480, QImage::Format_Grayscale8);
+  const std::vector<std::uint8_t> progressive = testing::JpegCodedByQt(large, true);
+  testing::GifColours greys;
+  for (int i = 0; i < 256; ++i) greys.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i)});
+  const auto gifOn640x480 = [&](const QImage& frame) {
+    return testing::CodedByGiflib(640, 480, greys, 0, {testing::GifFrame{0, 0, frame, false, -1, {}}});
+  };
+  struct Case {
+    const char* name;
+    PictureFormat format;
+    Decoding decode;
+    std::vector<std::uint8_t> judged, decoded;
+  };
+  const Case cases[] = {
+      {"a larger PNG", PictureFormat::Png, DecodePng, testing::CodedByLibpng(64, 48, GreyRowsOf(small), {}),
+       testing::CodedByLibpng(640, 480, GreyRowsOf(large), {})},
+      {"a larger JPEG", PictureFormat::Jpeg, DecodeJpeg, testing::JpegCodedByQt(small, false),
+       testing::JpegCodedByQt(large, false)},
+      {"a JPEG of more scans", PictureFormat::Jpeg, DecodeJpeg, progressive,
+       testing::JpegWithLastScanRepeated(progressive, 200)},
+      {"a GIF of a larger frame", PictureFormat::Gif, DecodeGif, gifOn640x480(small), gifOn640x480(large)},
+      {"a GIF of more clear codes", PictureFormat::Gif, DecodeGif, testing::GifWithIdleCodes(640, 480, 0, false),
+       testing::GifWithIdleCodes(640, 480, 30'000, false)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CodedPictureStructure judged = InspectPictureFile(c.judged);
+    ASSERT_TRUE(judged.Complete);
+    const DecoderLimits limits = DecoderLimitsOf(c.format, judged);
+    for (const bool changed : {false, true}) {
+      PictureSource source(changed ? c.decoded : c.judged);
+      GreyRows rows;
+      DecodingWork work;
+      EXPECT_EQ(c.decode(source, limits, rows, work), changed ? DecoderResult::Damaged : DecoderResult::Decoded) << changed;
+      if (!changed) continue;
+      EXPECT_EQ(work.RowsPut, 0);
+      EXPECT_LE(work.BytesRead, c.judged.size() + 128 * 1024);
+    }
+  }
 }
 
 }  // namespace

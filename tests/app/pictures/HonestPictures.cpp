@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -68,12 +69,12 @@ QImage FlatBlocks(int width, int height, QImage::Format format) {
 
 namespace {
 
-std::vector<std::uint8_t> BE32(std::uint32_t v) {
+std::vector<std::uint8_t> BigEndian32(std::uint32_t v) {
   return {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
           static_cast<std::uint8_t>(v)};
 }
 
-void Append(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& more) {
+void AppendBytes(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& more) {
   out.insert(out.end(), more.begin(), more.end());
 }
 
@@ -91,12 +92,12 @@ std::vector<std::uint8_t> GreyRowsCompressed(const QImage& frame) {
 // A frame control chunk's data: `sequence`, the frame's size at 0, 0, a tenth of a
 // second, nothing disposed and nothing blended.
 std::vector<std::uint8_t> FrameControl(std::uint32_t sequence, const QImage& frame) {
-  std::vector<std::uint8_t> data = BE32(sequence);
-  Append(data, BE32(static_cast<std::uint32_t>(frame.width())));
-  Append(data, BE32(static_cast<std::uint32_t>(frame.height())));
-  Append(data, BE32(0));
-  Append(data, BE32(0));
-  Append(data, {0, 1, 0, 10, 0, 0});
+  std::vector<std::uint8_t> data = BigEndian32(sequence);
+  AppendBytes(data, BigEndian32(static_cast<std::uint32_t>(frame.width())));
+  AppendBytes(data, BigEndian32(static_cast<std::uint32_t>(frame.height())));
+  AppendBytes(data, BigEndian32(0));
+  AppendBytes(data, BigEndian32(0));
+  AppendBytes(data, {0, 1, 0, 10, 0, 0});
   return data;
 }
 
@@ -106,21 +107,21 @@ std::vector<std::uint8_t> AnimatedGreyPng(const std::vector<QImage>& frames) {
   std::vector<QImage> grey;
   for (const QImage& frame : frames) grey.push_back(frame.convertToFormat(QImage::Format_Grayscale8));
   std::vector<std::uint8_t> png = PngHeader(grey.front().width(), grey.front().height(), 8, 0);
-  std::vector<std::uint8_t> animation = BE32(static_cast<std::uint32_t>(grey.size()));
-  Append(animation, BE32(0));  // played for ever
-  Append(png, PngChunk("acTL", animation));
+  std::vector<std::uint8_t> animation = BigEndian32(static_cast<std::uint32_t>(grey.size()));
+  AppendBytes(animation, BigEndian32(0));  // played for ever
+  AppendBytes(png, PngChunk("acTL", animation));
   std::uint32_t sequence = 0;
   for (std::size_t f = 0; f < grey.size(); ++f) {
-    Append(png, PngChunk("fcTL", FrameControl(sequence++, grey[f])));
+    AppendBytes(png, PngChunk("fcTL", FrameControl(sequence++, grey[f])));
     if (f == 0) {
-      Append(png, PngChunk("IDAT", GreyRowsCompressed(grey[f])));
+      AppendBytes(png, PngChunk("IDAT", GreyRowsCompressed(grey[f])));
     } else {
-      std::vector<std::uint8_t> data = BE32(sequence++);
-      Append(data, GreyRowsCompressed(grey[f]));
-      Append(png, PngChunk("fdAT", data));
+      std::vector<std::uint8_t> data = BigEndian32(sequence++);
+      AppendBytes(data, GreyRowsCompressed(grey[f]));
+      AppendBytes(png, PngChunk("fdAT", data));
     }
   }
-  Append(png, PngChunk("IEND", {}));
+  AppendBytes(png, PngChunk("IEND", {}));
   return png;
 }
 
@@ -138,35 +139,81 @@ void Check(int result, const char* step) {
 
 }  // namespace
 
-std::vector<std::uint8_t> GifCodedByGiflib(const std::vector<QImage>& frames) {
+namespace {
+
+// A colour map of `colours`, or none.
+std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)> ColourMap(const GifColours& colours) {
+  std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)> map(nullptr, GifFreeMapObject);
+  if (colours.empty()) return map;
+  int entries = 2;
+  while (entries < static_cast<int>(colours.size())) entries *= 2;
+  map.reset(GifMakeMapObject(entries, nullptr));
+  if (map == nullptr) throw std::runtime_error("giflib: colour map");
+  for (int i = 0; i < entries; ++i) {
+    const auto& [red, green, blue] = i < static_cast<int>(colours.size()) ? colours[static_cast<std::size_t>(i)]
+                                                                         : std::array<std::uint8_t, 3>{};
+    map->Colors[i] = GifColorType{red, green, blue};
+  }
+  return map;
+}
+
+// The order an interlaced frame's rows are coded in: every eighth from 0, every eighth
+// from 4, every fourth from 2, every second from 1.
+std::vector<int> CodedRowOrder(int height, bool interlaced) {
+  std::vector<int> order;
+  if (!interlaced) {
+    for (int y = 0; y < height; ++y) order.push_back(y);
+    return order;
+  }
+  for (const auto& [first, step] : {std::pair{0, 8}, std::pair{4, 8}, std::pair{2, 4}, std::pair{1, 2}})
+    for (int y = first; y < height; y += step) order.push_back(y);
+  return order;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> CodedByGiflib(int width, int height, const GifColours& colours, int background,
+                                        const std::vector<GifFrame>& frames) {
   std::vector<std::uint8_t> bytes;
   int error = 0;
   GifFileType* gif = EGifOpen(&bytes, AppendToBytes, &error);
   if (gif == nullptr) throw std::runtime_error("giflib: open");
   const auto close = [](GifFileType* g) { EGifCloseFile(g, nullptr); };
   std::unique_ptr<GifFileType, decltype(close)> closing(gif, close);
-  std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)> greys(GifMakeMapObject(256, nullptr), GifFreeMapObject);
-  for (int i = 0; i < 256; ++i) {
-    const auto v = static_cast<GifByteType>(i);
-    greys->Colors[i] = GifColorType{v, v, v};
-  }
-  const int width = frames.front().width(), height = frames.front().height();
-  EGifSetGifVersion(gif, frames.size() > 1);
-  Check(EGifPutScreenDesc(gif, width, height, 8, 0, greys.get()), "screen");
-  for (const QImage& given : frames) {
-    const QImage frame = given.convertToFormat(QImage::Format_Grayscale8);
-    if (frames.size() > 1) {
-      const GraphicsControlBlock control{DISPOSE_DO_NOT, false, 10, NO_TRANSPARENT_COLOR};
+  const auto screenColours = ColourMap(colours);
+  const bool controlled = frames.size() > 1 || std::any_of(frames.begin(), frames.end(), [](const GifFrame& f) {
+                            return f.transparent >= 0;
+                          });
+  EGifSetGifVersion(gif, controlled);
+  Check(EGifPutScreenDesc(gif, width, height, 8, background, screenColours.get()), "screen");
+  for (const GifFrame& frame : frames) {
+    if (controlled) {
+      const GraphicsControlBlock control{DISPOSE_DO_NOT, false, 10, frame.transparent};
       GifByteType extension[4];
       EGifGCBToExtension(&control, extension);
       Check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension), "graphic control");
     }
-    Check(EGifPutImageDesc(gif, 0, 0, frame.width(), frame.height(), false, nullptr), "image");
-    for (int y = 0; y < frame.height(); ++y)
-      Check(EGifPutLine(gif, const_cast<GifPixelType*>(frame.constScanLine(y)), frame.width()), "line");
+    const auto frameColours = ColourMap(frame.colours);
+    const QImage pixels = frame.pixels.convertToFormat(QImage::Format_Grayscale8);
+    Check(EGifPutImageDesc(gif, frame.left, frame.top, pixels.width(), pixels.height(), frame.interlaced,
+                           frameColours.get()),
+          "image");
+    for (const int y : CodedRowOrder(pixels.height(), frame.interlaced))
+      Check(EGifPutLine(gif, const_cast<GifPixelType*>(pixels.constScanLine(y)), pixels.width()), "line");
   }
   closing.reset();
   return bytes;
+}
+
+std::vector<std::uint8_t> GifCodedByGiflib(const std::vector<QImage>& frames) {
+  GifColours greys;
+  for (int i = 0; i < 256; ++i) {
+    const auto v = static_cast<std::uint8_t>(i);
+    greys.push_back({v, v, v});
+  }
+  std::vector<GifFrame> coded;
+  for (const QImage& frame : frames) coded.push_back(GifFrame{0, 0, frame, false, -1, {}});
+  return CodedByGiflib(frames.front().width(), frames.front().height(), greys, 0, coded);
 }
 
 }  // namespace orvale::testing

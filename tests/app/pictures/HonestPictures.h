@@ -1,6 +1,7 @@
 #pragma once
 // Pictures as cameras and ordinary programs make them, beside the lying ones.
 #include <QImage>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -30,5 +31,24 @@ std::vector<std::uint8_t> AnimatedGreyPng(const std::vector<QImage>& frames);
 // global grey colour table, every frame at 0, 0, and before each frame of an animation
 // its graphic control (a tenth of a second each).
 std::vector<std::uint8_t> GifCodedByGiflib(const std::vector<QImage>& frames);
+
+using GifColours = std::vector<std::array<std::uint8_t, 3>>;  // red, green, blue
+
+// A frame of a GIF: its place on the screen, its pixels (8-bit grey, each byte an entry
+// of the colour table), whether its rows are interlaced, its transparent entry (-1 for
+// none) and a colour table of its own (none when empty). A frame of an animation, or
+// with a transparent entry, has a graphic control before it.
+struct GifFrame {
+  int left = 0, top = 0;
+  QImage pixels;
+  bool interlaced = false;
+  int transparent = -1;
+  GifColours colours;
+};
+
+// A GIF of a `width` x `height` screen with `colours` as its colour table (none when
+// empty) and `background` its entry, and `frames`, as giflib codes it.
+std::vector<std::uint8_t> CodedByGiflib(int width, int height, const GifColours& colours, int background,
+                                        const std::vector<GifFrame>& frames);
 
 }  // namespace orvale::testing

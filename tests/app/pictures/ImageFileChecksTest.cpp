@@ -173,8 +173,10 @@ TEST(ImageFileChecksTest, APictureFileIsReadNoFurtherThanItsPictureCanNeed) {
   EXPECT_FALSE(PictureEndIsAmong(bitmap));
 }
 
-// What a JPEG's decoder keeps for it: one scan keeps a few rows, more scans every
-// coefficient, 128 bytes a block of every component.
+// What a JPEG's decoder does for it: each scan goes over the coefficients of its band in
+// the blocks it covers, and over each of those blocks besides, counted as 16
+// coefficients more; one scan keeps a few rows, more scans every coefficient, 128 bytes
+// a block of every component.
 TEST(ImageFileChecksTest, AJpegsScansAndTheCoefficientsItsDecoderKeepsAreCounted) {
   QImage grey(64, 48, QImage::Format_Grayscale8);
   grey.fill(90);
@@ -182,14 +184,23 @@ TEST(ImageFileChecksTest, AJpegsScansAndTheCoefficientsItsDecoderKeepsAreCounted
   EXPECT_EQ(baseline.Scans, 1u);
   EXPECT_EQ(baseline.KeptCoefficientBytes, 0u);
   EXPECT_EQ(baseline.ScanPasses, 1u);
+  // libjpeg's own script: the DC twice (1 + 16 a block each), the bands 1-5 and 6-63, and
+  // the whole band twice: 287 of the 80 a pass.
   const auto progressive = InspectPictureFile(Jpeg(grey, true));
-  EXPECT_GT(progressive.Scans, 1u);
+  EXPECT_EQ(progressive.Scans, 6u);
   EXPECT_EQ(progressive.KeptCoefficientBytes, 8u * 6u * 128u);
-  // Each scan of a grey picture passes over all of it.
-  EXPECT_EQ(progressive.ScanPasses, progressive.Scans);
+  EXPECT_EQ(progressive.ScanPasses, 4u);
+  // Spectral selection in a scan for each coefficient: 64 x 17 of 80.
+  testing::LibjpegCoding spectral;
+  spectral.script.push_back({{0}, 0, 0, 0, 0});
+  for (int k = 1; k < 64; ++k) spectral.script.push_back({{0}, k, k, 0, 0});
+  const auto selected = InspectPictureFile(testing::CodedByLibjpeg(grey, spectral));
+  EXPECT_EQ(selected.Scans, 64u);
+  EXPECT_EQ(selected.ScanPasses, 14u);
+  // libjpeg's script with its last scan, the whole band, 295 times more.
   const auto repeated = InspectPictureFile(testing::ProgressiveJpegOfScans(301));
   EXPECT_EQ(repeated.Scans, 301u);
-  EXPECT_EQ(repeated.ScanPasses, 301u);
+  EXPECT_EQ(repeated.ScanPasses, 295u);
   // In colour most scans pass over one component, the two subsampled ones a quarter of
   // the brightness's blocks each: fewer passes over the whole picture than scans.
   QImage colour(64, 48, QImage::Format_RGB32);

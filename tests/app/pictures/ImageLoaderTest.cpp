@@ -220,9 +220,9 @@ std::string ScansAndPasses(int scans, int passes) {
 
 // Refused from the header, before anything is allocated for the picture, with the true
 // reason: beyond the limits, claiming more than its data can code, costing more to
-// decode than its pixels may, or coded in more scans than any encoder writes. The
-// reasons come from what the file and the decoder answer, never from Qt's log, which a
-// desktop may silence.
+// decode than its pixels may, coded in more scans than any encoder writes, or of samples
+// libjpeg does not decode. The reasons come from what the file and the decoder answer,
+// never from Qt's log, which a desktop may silence.
 TEST_F(ImageLoaderTest, APictureBeyondItsDataOrAnyCameraIsRefusedWithTheReason) {
   // The mutated file: run-length code for 320 x 524528 pixels, its data one
   // end-of-bitmap code.
@@ -262,11 +262,15 @@ TEST_F(ImageLoaderTest, APictureBeyondItsDataOrAnyCameraIsRefusedWithTheReason) 
       {"grey.jpg", BlankPng(10000, 10000, 8), BeyondItsData(10000, 10000)},
       // Just past the floor with a few bytes of data.
       {"past-the-floor.jpg", JpegClaiming(8192, 8193), BeyondItsData(8192, 8193)},
-      // Each scan takes the decoder a pass over the blocks of its components.
-      {"scans.jpg", ProgressiveJpegOfScans(301), ScansAndPasses(301, 301)},
-      {"passes.jpg", ProgressiveJpegOfScans(17), ScansAndPasses(17, 17)},
+      // Each scan takes the decoder over the coefficients it covers: here libjpeg's
+      // script, its last scan (the whole band) repeated.
+      {"scans.jpg", ProgressiveJpegOfScans(301), ScansAndPasses(301, 295)},
+      {"passes.jpg", ProgressiveJpegOfScans(19), ScansAndPasses(19, 17)},
       {"sixteenth.rle", MakeBmp({32767, 7629, 8, 1, GreyRamp(256), {}, false, {Rle8PaintingASixteenth(32767, 7629)}}),
        BeyondItsData(32767, 7629)},
+      // libjpeg decodes samples of 8 bits alone.
+      {"twelve-bit.jpg", testing::WithSampleBits(JpegClaiming(16, 16), 12),
+       "\nIts samples are 12-bit; the program opens JPEG pictures of 8-bit samples."},
       // Codes of the wrong width are no picture, whatever its size.
       {"eight-bit-counts.rle", MakeBmp({4096, 4096, 8, 2, GreyRamp(256), {}, false, {PaintedRows(4096, 4096)}}), ""},
   };

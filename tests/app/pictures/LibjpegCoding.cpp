@@ -133,6 +133,7 @@ std::vector<std::uint8_t> CmykCodedByLibjpeg(int width, int height,
   cinfo.input_components = 4;
   cinfo.in_color_space = JCS_CMYK;
   jpeg_set_defaults(&cinfo);
+  if (coding.ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
   std::vector<std::uint8_t> line(static_cast<std::size_t>(width) * 4);
   return Code(cinfo, coding, [&](int y) {
     for (int x = 0; x < width; ++x) {

@@ -26,6 +26,7 @@ struct LibjpegCoding {
   int refinements = 0;
   std::vector<JpegScan> script;  // when not empty, this script
   bool subsampled = false;       // colour 4:2:0, libjpeg's own sampling, instead of 4:4:4
+  bool ycck = false;             // CMYK coded as YCCK, as Photoshop writes it
 };
 
 // The script image optimisers pick for many pictures: the DC with a bit held back, the

@@ -265,17 +265,43 @@ std::vector<std::uint8_t> GifWithIdleCodes(int width, int height, std::size_t cl
 }
 
 std::vector<std::uint8_t> GifWithComment(int width, int height, std::size_t bytes) {
-  Bytes gif = GifWithScreen(width, height);
+  return WithGifComment(GifWithScreen(width, height), bytes, 255);
+}
+
+namespace {
+
+// Where the blocks of `gif` begin: after its screen and global colour table.
+std::size_t GifBlocksStart(const Bytes& gif) {
+  return 13 + ((gif[10] & 0x80) != 0 ? std::size_t{3} << ((gif[10] & 7) + 1) : 0);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> WithGifComment(std::vector<std::uint8_t> gif, std::size_t bytes, std::size_t subBlock) {
   Bytes comment{0x21, 0xFE};
+  comment.reserve(bytes + bytes / subBlock + 4);
   for (std::size_t left = bytes; left > 0;) {
-    const std::size_t count = std::min<std::size_t>(255, left);
+    const std::size_t count = std::min(subBlock, left);
     comment.push_back(static_cast<std::uint8_t>(count));
     comment.resize(comment.size() + count, 'c');
     left -= count;
   }
   comment.push_back(0);
-  gif.insert(gif.begin() + 13 + 6, comment.begin(), comment.end());  // after the screen and colour table
+  gif.insert(gif.begin() + static_cast<std::ptrdiff_t>(GifBlocksStart(gif)), comment.begin(), comment.end());
   return gif;
+}
+
+std::vector<std::uint8_t> WithGifComments(std::vector<std::uint8_t> gif, std::size_t count) {
+  Bytes comments;
+  comments.reserve(5 * count);
+  for (std::size_t i = 0; i < count; ++i) Append(comments, {0x21, 0xFE, 1, 'c', 0});
+  gif.insert(gif.begin() + static_cast<std::ptrdiff_t>(GifBlocksStart(gif)), comments.begin(), comments.end());
+  return gif;
+}
+
+std::vector<std::uint8_t> WithJpegFillBytes(std::vector<std::uint8_t> jpeg, std::size_t count) {
+  jpeg.insert(jpeg.begin() + 2, count, 0xFF);
+  return jpeg;
 }
 
 std::vector<std::uint8_t> WithJpegComments(std::vector<std::uint8_t> jpeg, std::size_t bytes) {
@@ -288,6 +314,15 @@ std::vector<std::uint8_t> WithJpegComments(std::vector<std::uint8_t> jpeg, std::
     at += 2 + ((std::size_t{jpeg[at + 2]} << 8) | jpeg[at + 3]);
   at += 2 + ((std::size_t{jpeg[at + 2]} << 8) | jpeg[at + 3]);
   jpeg.insert(jpeg.begin() + static_cast<std::ptrdiff_t>(at), comments.begin(), comments.end());
+  return jpeg;
+}
+
+std::vector<std::uint8_t> WithSampleBits(std::vector<std::uint8_t> jpeg, int bits) {
+  std::size_t at = 2;
+  while (at + 4 < jpeg.size() && jpeg[at + 1] != 0xC0) at += 2 + ((std::size_t{jpeg[at + 2]} << 8) | jpeg[at + 3]);
+  if (at + 4 >= jpeg.size()) throw std::runtime_error("no baseline frame");
+  jpeg[at + 1] = 0xC1;
+  jpeg[at + 4] = static_cast<std::uint8_t>(bits);
   return jpeg;
 }
 

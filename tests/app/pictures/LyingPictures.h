@@ -53,8 +53,24 @@ std::vector<std::uint8_t> GifWithIdleCodes(int width, int height, std::size_t cl
 // `bytes` bytes before its frame.
 std::vector<std::uint8_t> GifWithComment(int width, int height, std::size_t bytes);
 
+// `gif` with a comment extension of `bytes` bytes, in sub-blocks of `subBlock` bytes,
+// before its first frame (after its screen and colour table).
+std::vector<std::uint8_t> WithGifComment(std::vector<std::uint8_t> gif, std::size_t bytes, std::size_t subBlock);
+
+// `gif` with `count` comment extensions of one byte each before its first frame.
+std::vector<std::uint8_t> WithGifComments(std::vector<std::uint8_t> gif, std::size_t count);
+
+// `jpeg` with `count` fill bytes (0xFF) before the marker that follows its start of
+// image.
+std::vector<std::uint8_t> WithJpegFillBytes(std::vector<std::uint8_t> jpeg, std::size_t count);
+
 // `jpeg` with comment segments of at least `bytes` bytes in all after its frame header.
 std::vector<std::uint8_t> WithJpegComments(std::vector<std::uint8_t> jpeg, std::size_t bytes);
+
+// `jpeg`, a baseline JPEG, with its frame header made an extended sequential one of
+// `bits`-bit samples: its Huffman-coded data codes such a picture as well (12-bit
+// samples take the same codes, their values four bits wider).
+std::vector<std::uint8_t> WithSampleBits(std::vector<std::uint8_t> jpeg, int bits);
 
 // The start of image and a frame header of `width` x `height` and `components`
 // components, and nothing after.

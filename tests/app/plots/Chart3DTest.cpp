@@ -165,7 +165,7 @@ TEST(Chart3DLayout, LabelsAndTitlesFitTheRectangleFromEveryViewPoint) {
       bool recalc = false;
       ASSERT_TRUE(chart.ChangeViewPoint(0, theta, phi, recalc));
       chart.CreateChartLimits(dc, area.left, area.top, area.right, area.bottom);
-      SCOPED_TRACE(testing::Message() << "theta " << theta << " phi " << phi);
+      SCOPED_TRACE(::testing::Message() << "theta " << theta << " phi " << phi);
       for (const std::int32_t axis : {kAxisX, kAxisY, kAxisZ}) {
         EXPECT_EQ(chart.LabelBoxes(axis).size(), 6u);
         for (const auto& box : chart.LabelBoxes(axis)) EXPECT_TRUE(Inside(box, area)) << axis;

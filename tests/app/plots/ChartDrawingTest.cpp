@@ -40,7 +40,7 @@ void LabelAxes(clsChart2D& chart) {
 
 // A labelled chart laid out in a window from (0, 0) to (wright, wbottom) and drawn
 // into a recording context.
-class LabelledChart : public testing::Test {
+class LabelledChart : public ::testing::Test {
  protected:
   LabelledChart() { LabelAxes(chart); }
   test::PlotLimits LayOutAndDraw(int wright, int wbottom) {

@@ -42,7 +42,7 @@ TEST(Conrec, AllTwentySevenSignCasesOfATriangle) {
   for (int s1 = 0; s1 < 3; ++s1) {
     for (int s0 = 0; s0 < 3; ++s0) {
       for (int s3 = 0; s3 < 3; ++s3) {
-        SCOPED_TRACE(testing::Message() << "signs " << s1 << s0 << s3);
+        SCOPED_TRACE(::testing::Message() << "signs " << s1 << s0 << s3);
         const int c = ConrecCase(s1, s0, s3);
         EXPECT_EQ(c, expectedCase[s1][s0][s3]);
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <memory>
@@ -135,6 +136,22 @@ TEST_F(DocumentWindowsTest, SelectingActivatesAndUpdatesTheMainWindow) {
   EXPECT_EQ(host_.calls, (std::vector<std::string>{
                              "StoreWindowLayout " + std::to_string(doc_->ovDocIndex),
                              "UpdateMainFrame 7 " + std::to_string(1E+308) + " 0"}));
+}
+
+// A document opened with its results: the picture shows after them and goes behind
+// them, the last result window active, as an analysis leaves them; hidden ones stay so.
+TEST_F(DocumentWindowsTest, ThePictureShownLastStaysBehindTheResultWindows) {
+  MakeOutputViews({3, 4, 7});
+  doc_->OutputViews_UpdateVisibility(true);
+  ShowImageView();
+  EXPECT_FALSE(Sub(1)->isHidden());
+  EXPECT_EQ(Active(), Sub(3));
+  EXPECT_EQ(doc_->ActiveView, 3);
+  const QList<QMdiSubWindow*> stacking = host_.Area().subWindowList(QMdiArea::StackingOrder);
+  const auto place = [&](std::int32_t formType) { return stacking.indexOf(Sub(formType)); };
+  ASSERT_GE(place(1), 0);
+  for (const std::int32_t formType : {3, 4, 7}) EXPECT_GT(place(formType), place(1)) << formType;
+  for (const std::int32_t formType : {5, 6, 8, 9}) EXPECT_TRUE(Sub(formType)->isHidden()) << formType;
 }
 
 TEST_F(DocumentWindowsTest, PlacementsAreAreaPixels) {

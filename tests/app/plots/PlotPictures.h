@@ -13,7 +13,7 @@
 namespace orvale::test {
 
 inline std::filesystem::path PictureFolder() {
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "orvale-plots";
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "orvale-plots";
   std::filesystem::create_directories(dir);
   return dir;
 }

@@ -36,8 +36,8 @@ using testing::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
 using Masks = std::array<std::uint32_t, 3>;  // red, green, blue
 
-constexpr int kWidth = 5;
-constexpr int kHeight = 3;  // 15 pixels: a 4-bit DIB still gives each its own entry
+constexpr int kDibWidth = 5;
+constexpr int kDibHeight = 3;  // 15 pixels: a 4-bit DIB still gives each its own entry
 constexpr std::uint32_t kBitFields = 3;
 constexpr std::uint32_t kV4 = 108;
 constexpr std::uint32_t kV5 = 124;
@@ -61,7 +61,7 @@ struct DibKind {
   bool topDown;
   std::uint32_t compression = gdi::BI_RGB;
   Masks masks{};
-  std::int32_t height = kHeight;  // as the header gives it, before the sign of a top-down DIB
+  std::int32_t height = kDibHeight;  // as the header gives it, before the sign of a top-down DIB
   std::int64_t missingBytes = 0;  // cut off the end of the block
   std::uint32_t headerSize = 40;
   std::uint32_t colourSpace = kSRgb;  // of a V4 or V5 header
@@ -88,13 +88,13 @@ std::size_t BitsOffset(std::uint32_t headerSize, int bits, std::uint32_t compres
 
 // The picture as a DIB of `kind` in a block of `memory`.
 MemoryHandle MakeDib(MovableMemory& memory, const DibKind& kind) {
-  const std::int64_t stride = testing::RowBytes(kWidth, kind.bits);
+  const std::int64_t stride = testing::RowBytes(kDibWidth, kind.bits);
   const bool masked = kind.compression == kBitFields;
   const std::size_t bitsOffset = BitsOffset(kind.headerSize, kind.bits, kind.compression);
-  const std::size_t image = static_cast<std::size_t>(stride * kHeight);
+  const std::size_t image = static_cast<std::size_t>(stride * kDibHeight);
   Bytes block(bitsOffset + image + kind.profileBytes, 0);
   WriteLE32(block.data(), kind.headerSize);
-  WriteLE32(block.data() + 4, kWidth);
+  WriteLE32(block.data() + 4, kDibWidth);
   WriteLE32(block.data() + 8, static_cast<std::uint32_t>(kind.topDown ? -kind.height : kind.height));
   WriteLE16(block.data() + 12, 1);
   WriteLE16(block.data() + 14, static_cast<std::uint16_t>(kind.bits));
@@ -109,16 +109,17 @@ MemoryHandle MakeDib(MovableMemory& memory, const DibKind& kind) {
     std::fill(block.end() - kind.profileBytes, block.end(), kProfileByte);
   }
   std::uint8_t* table = block.data() + kind.headerSize;
-  for (int y = 0; y < kHeight; ++y) {
-    std::uint8_t* row = block.data() + bitsOffset + stride * (kind.topDown ? y : kHeight - 1 - y);
-    for (int x = 0; x < kWidth; ++x) {
+  for (int y = 0; y < kDibHeight; ++y) {
+    std::uint8_t* row =
+        block.data() + bitsOffset + stride * (kind.topDown ? y : kDibHeight - 1 - y);
+    for (int x = 0; x < kDibWidth; ++x) {
       const Rgb c = PictureAt(x, y);
       switch (kind.bits) {
         case 1:
         case 4:
         case 8: {
           // Every pixel its own entry, as far as the entries go; a 1-bit DIB has two.
-          const int index = (kWidth * y + x) % (1 << kind.bits);
+          const int index = (kDibWidth * y + x) % (1 << kind.bits);
           std::uint8_t* entry = table + 4 * index;
           entry[0] = c.blue, entry[1] = c.green, entry[2] = c.red;
           if (kind.bits == 8) row[x] = static_cast<std::uint8_t>(index);
@@ -176,15 +177,16 @@ class ForeignDibTest : public ::testing::Test {
   QImage Drawn(MemoryHandle dib, std::int32_t expected = code::kOk) {
     gdi::ImageDeviceContext dc(kDisplayWidth, kDisplayHeight);
     EXPECT_EQ(library.ZLV_drawDIB(&dc, dib, 1, 1, 0, 0), expected);
-    EXPECT_EQ(library.ZLV_drawDIB(&dc, dib, kWidth + 2, 1, 2 * kWidth, 2 * kHeight), expected);
+    EXPECT_EQ(library.ZLV_drawDIB(&dc, dib, kDibWidth + 2, 1, 2 * kDibWidth, 2 * kDibHeight),
+              expected);
     return dc.Image().convertToFormat(QImage::Format_RGB32);
   }
   static QImage Blank() {
     const gdi::ImageDeviceContext white(kDisplayWidth, kDisplayHeight);
     return white.Image().convertToFormat(QImage::Format_RGB32);
   }
-  static constexpr int kDisplayWidth = 3 * kWidth + 3;
-  static constexpr int kDisplayHeight = 2 * kHeight + 2;
+  static constexpr int kDisplayWidth = 3 * kDibWidth + 3;
+  static constexpr int kDisplayHeight = 2 * kDibHeight + 2;
   static bool Filterable(const DibKind& kind) { return kind.bits == 8 || kind.bits == 24 || kind.bits == 32; }
   // The DIB after filtering with a kernel that tells up from down.
   Bytes Filtered(MemoryHandle dib, std::int32_t expected = code::kOk) {
@@ -241,7 +243,7 @@ bool ProfileIsWhole(const Bytes& dib, std::uint32_t size) {
 
 TEST_F(ForeignDibTest, EachFunctionShowsTheSamePictureAsThePlainDib) {
   const QImage picture = Shown(BlockBytes(memory, MakeDib(memory, {"Plain24", 24, false})));
-  ASSERT_EQ(picture.size(), QSize(kWidth, kHeight));
+  ASSERT_EQ(picture.size(), QSize(kDibWidth, kDibHeight));
   EXPECT_EQ(picture.pixel(4, 0), qRgb(207, 11, 55));  // the reader shows the picture the right way up
   for (const DibKind& kind : kReadable) {
     SCOPED_TRACE(kind.name);
@@ -284,8 +286,8 @@ TEST_F(ForeignDibTest, EachFunctionShowsTheSamePictureAsThePlainDib) {
 
 TEST_F(ForeignDibTest, MalformedDibsAreStillRefused) {
   const DibKind malformed[] = {
-      {"TopDownShortOfARow", 24, true, gdi::BI_RGB, {}, kHeight, 1},
-      {"TopDownTooHigh", 24, true, gdi::BI_RGB, {}, kHeight + 1},
+      {"TopDownShortOfARow", 24, true, gdi::BI_RGB, {}, kDibHeight, 1},
+      {"TopDownTooHigh", 24, true, gdi::BI_RGB, {}, kDibHeight + 1},
       {"HeightOfNoSign", 24, false, gdi::BI_RGB, {}, INT32_MIN},
       {"Masks32WithAnEmptyMask", 32, false, kBitFields, {0xFF0000, 0, 0xFF}},
       {"Masks32Overlapping", 32, true, kBitFields, {0xFF0000, 0xFFFF00, 0xFF}},

@@ -6,11 +6,12 @@
 
 #include "platform/gdi/ImageDeviceContext.h"
 #include "platform/gdi/PainterDeviceContext.h"
+#include "tests/platform/gdi/GdiTestSupport.h"
 
 namespace orvale::gdi {
 namespace {
 
-constexpr Color kWhite = 0xFFFFFF;
+using test::kWhite;
 
 // A 3 x 2 picture of palette indices, top row first, with a palette mapping index i to
 // a colour that tells the rows apart.

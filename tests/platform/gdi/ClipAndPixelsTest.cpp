@@ -8,7 +8,7 @@
 namespace orvale::gdi {
 namespace {
 
-constexpr Color kWhite = 0xFFFFFF;
+using test::kWhite;
 constexpr Color kBlue = RGB(0, 0, 255);
 
 TEST(ClipTest, SubtractingARegionCutsAHoleOutOfTheClip) {

@@ -12,14 +12,15 @@
 
 #include "platform/gdi/ImageDeviceContext.h"
 #include "platform/gdi/PainterDeviceContext.h"
+#include "tests/platform/gdi/GdiTestSupport.h"
 #include "tests/support/BoundedChild.h"
 
 namespace orvale::gdi {
 namespace {
 
-constexpr Color kWhite = 0xFFFFFF;
+using test::kWhite;
 constexpr int kSurface = 16;
-constexpr int kPicture = 4;
+constexpr int kPictureSide = 4;
 
 // Every pixel of the 4 x 4 picture its own colour.
 Color PictureColor(Point p) {
@@ -60,9 +61,9 @@ const std::vector<ExtremeBlit>& ExtremeBlits() {
 
 // The picture as an image to blit from, and as a 32-bit DIB stored from the top.
 QImage PictureImage() {
-  QImage picture(kPicture, kPicture, QImage::Format_RGB32);
-  for (int y = 0; y < kPicture; ++y) {
-    for (int x = 0; x < kPicture; ++x) {
+  QImage picture(kPictureSide, kPictureSide, QImage::Format_RGB32);
+  for (int y = 0; y < kPictureSide; ++y) {
+    for (int x = 0; x < kPictureSide; ++x) {
       const Color c = PictureColor({x, y});
       picture.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
     }
@@ -77,11 +78,11 @@ struct PictureDib {
 
 PictureDib TopDownPictureDib() {
   PictureDib dib;
-  dib.info.header.biWidth = kPicture;
-  dib.info.header.biHeight = -kPicture;
+  dib.info.header.biWidth = kPictureSide;
+  dib.info.header.biHeight = -kPictureSide;
   dib.info.header.biBitCount = 32;
-  for (int y = 0; y < kPicture; ++y) {
-    for (int x = 0; x < kPicture; ++x) {
+  for (int y = 0; y < kPictureSide; ++y) {
+    for (int x = 0; x < kPictureSide; ++x) {
       const Color c = PictureColor({x, y});
       dib.bits.insert(dib.bits.end(), {GetBValue(c), GetGValue(c), GetRValue(c), 0});
     }

@@ -8,6 +8,8 @@
 
 namespace orvale::gdi::test {
 
+inline constexpr Color kWhite = 0xFFFFFF;
+
 using PixelSet = std::set<std::pair<int, int>>;
 
 // Every pixel whose colour differs from `background`.

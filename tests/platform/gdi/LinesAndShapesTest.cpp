@@ -13,7 +13,7 @@ namespace {
 using test::PixelSet;
 using test::PixelsNotOf;
 
-constexpr Color kWhite = 0xFFFFFF;
+using test::kWhite;
 constexpr Color kBlack = 0x000000;
 constexpr Color kRed = RGB(255, 0, 0);
 

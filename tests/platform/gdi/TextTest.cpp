@@ -10,7 +10,7 @@
 namespace orvale::gdi {
 namespace {
 
-constexpr Color kWhite = 0xFFFFFF;
+using test::kWhite;
 
 LogFont Arial(int height, int escapement = 0) {
   LogFont font;

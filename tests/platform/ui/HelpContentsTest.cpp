@@ -25,7 +25,7 @@ namespace orvale {
 namespace {
 
 // Only a hang runs into this bound: a launcher ends within milliseconds.
-constexpr int kBoundMs = 60000;
+constexpr int kHelpBoundMs = 60000;
 
 // Whether a launcher the program started is still running or still to be heard of: the
 // program keeps each launcher until it has handled its end.
@@ -168,12 +168,12 @@ TEST_F(HelpContentsTest, ALauncherThatFindsNoBrowserLeavesThePageToTheProgram) {
     const testing::ScopedEnvironmentVariable path("PATH", bin.path().toStdString());
 
     EXPECT_TRUE(ShowHelpContents(folder_.path()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(handedFile); }, kBoundMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(handedFile); }, kHelpBoundMs));
     QFile handed(handedFile);
     ASSERT_TRUE(handed.open(QIODevice::ReadOnly));
     EXPECT_EQ(QUrl(QString::fromUtf8(handed.readAll())), Page("help/index.html"));
     // The program has heard how the launcher ended once it has let the launcher go.
-    ASSERT_TRUE(QTest::qWaitFor([] { return !LauncherRunning(); }, kBoundMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !LauncherRunning(); }, kHelpBoundMs));
     if (c.programShowsThePage) {
       ASSERT_NE(ShownHelp(), nullptr);
       EXPECT_EQ(ShownHelp()->source(), Page("help/index.html"));

@@ -13,7 +13,7 @@ using test::Bytes;
 using test::MakeTga;
 using test::TgaFields;
 
-struct Decoded {
+struct TgaDecoded {
   bool ok = false;
   std::map<int, Bytes> rows;  // by row number
   Palette palette = GreyRamp();
@@ -21,8 +21,8 @@ struct Decoded {
   int bits = 0;
 };
 
-Decoded Decode(const Bytes& file) {
-  Decoded d;
+TgaDecoded DecodeTga(const Bytes& file) {
+  TgaDecoded d;
   ByteInput in(file);
   const auto info = ReadTgaInfo(in);
   if (!info) return d;
@@ -61,46 +61,46 @@ TEST(TgaFileTest, UncompressedTypesAndDepths) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    const Decoded d = Decode(MakeTga(row.fields));
+    const TgaDecoded d = DecodeTga(MakeTga(row.fields));
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.bits, row.bits);
     EXPECT_EQ(d.rows.at(0), row.row0);
   }
-  const Decoded m = Decode(MakeTga(mapped));
+  const TgaDecoded m = DecodeTga(MakeTga(mapped));
   EXPECT_EQ((Bytes{m.palette[3], m.palette[4], m.palette[5]}), (Bytes{4, 5, 6}));
-  const Decoded m15 = Decode(MakeTga(mapped15));
+  const TgaDecoded m15 = DecodeTga(MakeTga(mapped15));
   EXPECT_EQ((Bytes{m15.palette[3], m15.palette[4], m15.palette[5]}), (Bytes{0, 0, 255}));
 }
 
 TEST(TgaFileTest, RowsComeBottomUpUnlessTheOriginIsTopLeft) {
   TgaFields fields{.width = 1, .height = 2, .descriptor = 0, .pixels = {1, 1, 1, 2, 2, 2}};
-  EXPECT_EQ(Decode(MakeTga(fields)).rows.at(1), (Bytes{1, 1, 1}));
+  EXPECT_EQ(DecodeTga(MakeTga(fields)).rows.at(1), (Bytes{1, 1, 1}));
   fields.descriptor = 0x20;
-  EXPECT_EQ(Decode(MakeTga(fields)).rows.at(0), (Bytes{1, 1, 1}));
+  EXPECT_EQ(DecodeTga(MakeTga(fields)).rows.at(0), (Bytes{1, 1, 1}));
 }
 
 TEST(TgaFileTest, RunLengthPacketsCrossRowsAndStopAtTheEnd) {
   // 3 x 2 grey: a run of 4 crosses into row 1, then raw 2 pixels.
   TgaFields fields{.type = 11, .width = 3, .height = 2, .depth = 8, .pixels = {0x83, 7, 0x01, 8, 9}};
-  Decoded d = Decode(MakeTga(fields));
+  TgaDecoded d = DecodeTga(MakeTga(fields));
   ASSERT_TRUE(d.ok);
   EXPECT_EQ(d.rows.at(0), (Bytes{7, 7, 7}));
   EXPECT_EQ(d.rows.at(1), (Bytes{7, 8, 9}));
   // A run longer than the image stops at its end.
   fields.pixels = {0xFF, 5};
-  d = Decode(MakeTga(fields));
+  d = DecodeTga(MakeTga(fields));
   ASSERT_TRUE(d.ok);
   EXPECT_EQ(d.rows.at(1), (Bytes{5, 5, 5}));
   // Colour true-colour RLE.
   TgaFields colour{.type = 10, .width = 2, .height = 1, .pixels = {0x81, 1, 2, 3}};
-  EXPECT_EQ(Decode(MakeTga(colour)).rows.at(0), (Bytes{1, 2, 3, 1, 2, 3}));
+  EXPECT_EQ(DecodeTga(MakeTga(colour)).rows.at(0), (Bytes{1, 2, 3, 1, 2, 3}));
 }
 
 TEST(TgaFileTest, AFileThatEndsEarlyFails) {
   TgaFields raw{.width = 2, .height = 2, .pixels = Bytes(11, 1)};
-  EXPECT_FALSE(Decode(MakeTga(raw)).ok);
+  EXPECT_FALSE(DecodeTga(MakeTga(raw)).ok);
   TgaFields rle{.type = 10, .width = 2, .height = 2, .pixels = {0x01, 1, 2, 3}};
-  EXPECT_FALSE(Decode(MakeTga(rle)).ok);
+  EXPECT_FALSE(DecodeTga(MakeTga(rle)).ok);
   Bytes header = MakeTga({});
   header.resize(10);
   ByteInput in(header);
@@ -112,7 +112,7 @@ TEST(TgaFileTest, LongColourMapsKeep256Entries) {
                .mapEntryBits = 24};
   for (int i = 0; i < 300; ++i) fields.map.insert(fields.map.end(), {std::uint8_t(i), 0, 0});
   fields.pixels = {42};
-  const Decoded d = Decode(MakeTga(fields));
+  const TgaDecoded d = DecodeTga(MakeTga(fields));
   ASSERT_TRUE(d.ok);
   EXPECT_EQ(d.palette[255 * 3], 255);
   EXPECT_EQ(d.rows.at(0), (Bytes{42}));
@@ -122,7 +122,7 @@ TEST(TgaFileTest, AColourMapOnATrueColourImageIsSkipped) {
   TgaFields fields{.width = 1, .height = 1, .mapType = 1, .mapLength = 2, .mapEntryBits = 24,
                .map = {9, 9, 9, 9, 9, 9}, .pixels = {1, 2, 3}};
   fields.id = "hello";
-  const Decoded d = Decode(MakeTga(fields));
+  const TgaDecoded d = DecodeTga(MakeTga(fields));
   ASSERT_TRUE(d.ok);
   EXPECT_EQ(d.rows.at(0), (Bytes{1, 2, 3}));
   EXPECT_EQ(d.palette[0], 0) << "the palette is untouched";
@@ -202,7 +202,7 @@ TEST(TgaFileTest, WrittenFilesReadBackAtEveryDepth) {
       return true;
     }));
     const Bytes file(out.Text().begin(), out.Text().end());
-    const Decoded d = Decode(file);
+    const TgaDecoded d = DecodeTga(file);
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.bits, bits == 16 ? 16 : bits);
     for (int row = 0; row < 2; ++row) {

@@ -1,4 +1,4 @@
-#include "app/pictures/GifCodeWalk.h"
+#include "app/pictures/decoders/GifCodeWalk.h"
 
 namespace orvale {
 

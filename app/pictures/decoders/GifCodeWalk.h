@@ -1,7 +1,8 @@
 #pragma once
 // The pixels a GIF frame's LZW codes make, counted code by code as giflib decodes them,
-// so that the walk of the file knows the byte where the frame's last pixel is coded:
-// codes after it buy nothing and are not read.
+// so that the walk of the file knows the byte where the frame's last pixel is coded
+// (codes after it buy nothing and are not read), and the decoder the clear codes it
+// meets on the way.
 #include <array>
 #include <cstdint>
 #include <span>
