@@ -1,7 +1,8 @@
 /* A C caller of korrin32 on the simulated board whose interrupt callback does not return
  * (it waits for a lock the program holds), and a program that ends in the middle of its
  * calls:
- *  - the program calls exit() while the callback waits for it: the process ends;
+ *  - the program calls exit(), or returns from main, while the callback waits for it:
+ *    the process ends;
  *  - the program calls KR_Cleanup while the callback waits for it: KR_Cleanup answers -1
  *    at its bound, the callback is called no more, and once it has returned the next
  *    KR_Cleanup answers 0;
@@ -15,6 +16,7 @@
 #include <stdatomic.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "CClient.h"
 #include "CallbackWaitsForTheProgram.h"
@@ -41,6 +43,14 @@ static void StartWithTheCallbackWaiting(void) {
 static void ExitWhileTheCallbackWaits(void) {
   StartWithTheCallbackWaiting();
   exit(atomic_load(&failures) == 0 ? 0 : 1);
+}
+
+/* Returning from main is the program run again with this argument. */
+static const char kReturnFromMain[] = "--return-from-main-while-the-callback-waits";
+
+static void ReturnFromMainWhileTheCallbackWaits(void) {
+  execl("/proc/self/exe", "korrin_c_program_ends", kReturnFromMain, (char*)NULL);
+  Fail("execl /proc/self/exe");
 }
 
 static void CleanupWhileTheCallbackWaits(void) {
@@ -93,8 +103,15 @@ static void ExitFromASignalWhileTheProgramWaits(void) {
   for (;;) KR_WaitVSync(1); /* until the signal's exit() ends the process */
 }
 
-int main(void) {
+int main(int argc, char** argv) {
+  if (argc == 2 && strcmp(argv[1], kReturnFromMain) == 0) {
+    StartWithTheCallbackWaiting();
+    return atomic_load(&failures) == 0 ? 0 : 1;
+  }
   InChild("exit() while the callback waits for the program", ExitWhileTheCallbackWaits, kChildAlarmSeconds, 0);
+  /* The alarm and standard error carry over to the program run again. */
+  InChild("a return from main while the callback waits for the program", ReturnFromMainWhileTheCallbackWaits,
+          kChildAlarmSeconds, 0);
   InChild("KR_Cleanup while the callback waits for the program", CleanupWhileTheCallbackWaits, kChildAlarmSeconds,
           0);
   /* The signal comes after a few fields more in each round, at another point of the
