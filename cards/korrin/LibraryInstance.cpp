@@ -4,9 +4,12 @@
 #include <dlfcn.h>
 #include <pthread.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -98,18 +101,38 @@ struct Backend {
 
 // Under g_gate.
 Backend* g_backend = nullptr;
-bool g_closed = false;
+// Set once, by the teardown: every call from then on fails.
+constinit std::atomic<bool> g_closed{false};
 
 class LibraryClosed : public std::runtime_error {
  public:
   LibraryClosed() : std::runtime_error("korrin32 has been torn down") {}
 };
 
-void TearDown() {
-  std::lock_guard inside(g_gate);
-  if (g_closed || g_backend == nullptr) return;
-  g_closed = true;
+// How the library is torn down: unloaded, where its code goes and every interrupt worker
+// must have ended first, or with the process, which waits for no worker (a callback may
+// never return) and no call (a signal handler may end the process in the middle of one,
+// or while its thread waits at the gate).
+enum class Ending { kUnload, kProcessExit };
+
+void TearDown(Ending ending) {
+  if (g_closed.load()) return;
+  std::unique_lock inside(g_gate, std::defer_lock);
+  if (ending == Ending::kProcessExit) {
+    IrqMachinery::ProcessEnds();
+    if (!inside.try_lock()) {
+      // A call is in progress or waits: the library stays as it is, closed.
+      g_closed.store(true);
+      return;
+    }
+  } else {
+    inside.lock();
+  }
+  if (g_closed.exchange(true) || g_backend == nullptr) return;
   try {
+    // At exit no wait lets another call in: the clean-up waits for no thread.
+    std::optional<Library::GateHeld> held;
+    if (ending == Ending::kProcessExit) held.emplace(*g_backend->library);
     g_backend->library->CleanUpAll();
   } catch (...) {
   }
@@ -119,17 +142,21 @@ void TearDown() {
   g_backend = nullptr;
 }
 
+// Unloading runs the library's destructors before the handlers registered with atexit
+// (TearDownAtExit below); the process's exit runs them after those handlers, by which
+// time the library is torn down already.
+[[gnu::destructor]] void TearDownAtUnload() { TearDown(Ending::kUnload); }
+
 // A fork takes the gate, so the child gets the library between two calls: it waits for
-// the call in progress, never for a callback, which is the program's code. The interrupt
+// the calls in progress, never for a callback, which is the program's code. The interrupt
 // workers hold no lock the child could need; the child, which has none of their threads,
 // keeps what they left and makes workers of its own when it starts interrupts.
-void BeforeFork() { g_gate.lock(); }
-void AfterForkInParent() { g_gate.unlock(); }
+void BeforeFork() { g_gate.EnterForFork(); }
+void AfterForkInParent() { g_gate.LeaveAfterFork(); }
 void AfterForkInChild() {
-  // The threads that waited at the gate are the parent's.
-  g_gate.ForgetOtherThreads();
   IrqMachinery::AfterForkInChild();
-  g_gate.unlock();
+  // The threads that waited at the gate are the parent's.
+  g_gate.LeaveAfterForkInChild();
 }
 
 // Registered as the library is loaded, before any call can come in: a fork during the
@@ -138,12 +165,12 @@ void AfterForkInChild() {
 
 // Under g_gate.
 Library& Open() {
-  if (g_closed) throw LibraryClosed();
+  if (g_closed.load()) throw LibraryClosed();
   if (g_backend == nullptr) {
     g_backend = new Backend;
-    // Made now, torn down at unload or exit before what was made before it.
+    // Made now, torn down at exit before what was made before it.
     static const struct TearDownAtExit {
-      ~TearDownAtExit() { TearDown(); }
+      ~TearDownAtExit() { TearDown(Ending::kProcessExit); }
     } tearDown;
   }
   return *g_backend->library;

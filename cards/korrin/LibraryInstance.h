@@ -3,11 +3,14 @@
 // the simulated board when ORVALE_KORRIN_DEVICE=sim, else no device at all (there is
 // no Linux driver for the board).
 //
-// Unloading the library, or the process's exit, cleans every board up. What a call in
-// progress on another thread still holds (a program's wait while its callback calls
-// exit()) is not freed: that call fails once it comes back in, as does any call after
-// it. A fork waits for the call in progress, never for an interrupt callback; the child
-// has no interrupt worker until it starts interrupts itself.
+// Unloading the library cleans every board up and waits for the interrupt workers to end
+// (their threads run its code). The process's exit waits for nothing: it cleans up only
+// when no call is in progress or waiting (else it leaves everything as it is), starts no
+// callback after that, and leaves the workers' threads to the process's end. What a call
+// in progress on another thread still holds (a program's wait while its callback calls
+// exit()) is not freed: that call fails once it comes back in, as does any call after the
+// teardown. A fork waits for the calls in progress when it comes, never for an interrupt
+// callback; the child has no interrupt worker until it starts interrupts itself.
 #include "cards/korrin/session/Library.h"
 
 namespace orvale::korrin {

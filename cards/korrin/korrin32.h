@@ -31,6 +31,8 @@
  *   KR_LoadFile     flag 0x8000 loads into the DMA target; other bits are ignored.
  *                   8-bit files load through their own palette (a grey ramp when the
  *                   file has none). The file name is never changed.
+ *   KR_SaveFile     a save that fails leaves any old file as it was, and says why
+ *                   in one line on standard error: "korrin32: KR_SaveFile: <reason>".
  *
  * The board. No Linux driver exists for Korrin boards. Without one, KR_Locate fails as
  * it does when the driver is missing. With ORVALE_KORRIN_DEVICE=sim in the environment
@@ -129,10 +131,19 @@ typedef void (*KR_TimerProc)(KR_Window window, uint32_t message, uintptr_t timer
 
 /* Called on the library's interrupt thread, once per interrupt; the interrupts that come
  * while it runs are answered by one more call once it has returned. It may call any
- * export, KR_EnableIRQ (to swap, stop or restart itself) and KR_Cleanup included; a
- * callback it starts in its place is called for the interrupts after that start, once
- * this call has returned. KR_EnableIRQ (types 0 and 1) on any other thread returns once
- * no callback begun before it runs.
+ * export, KR_EnableIRQ (to swap, stop or restart itself) and KR_Cleanup included. A
+ * callback started with KR_EnableIRQ type 1, here or on any thread and in the place of
+ * any other, is called for the interrupts after that start only, and for no interrupt
+ * before it (from the callback: once this call has returned). KR_EnableIRQ (types 0
+ * and 1) on any other thread returns once no callback begun before it runs.
+ *
+ * KR_Cleanup lets the board go and then, on any thread but the callback's, waits for a
+ * callback that runs (this board's, or one of a board let go before) to return, for 5
+ * seconds at most. When one still runs then, KR_Cleanup returns -1: the board is let go
+ * all the same, the callback is called no more, and the next KR_Cleanup waits for it
+ * again. From the callback it waits for no callback. Unloading the library (dlclose)
+ * waits for a callback that runs to return, however long: its thread runs in the
+ * library's code.
  *
  * The library takes one call at a time, in the order the calls arrive: a call from the
  * callback waits at most until the program's call in progress returns. A call that waits
@@ -154,10 +165,15 @@ typedef void (*KR_TimerProc)(KR_Window window, uint32_t message, uintptr_t timer
  * failure value at once (-1; 0 for the serial transfers) and touches nothing more: no
  * register, no buffer, no setting. KR_WaitMS on no located board has nothing to lose.
  *
- * A callback may end the process with exit(): a call of the program's in progress then
- * fails, as does every call after the library's teardown. A fork() waits for the call in
- * progress, never for a callback; the child has no interrupt thread until it calls
- * KR_EnableIRQ itself. */
+ * The process's end (exit() or a return from main, on any thread, in a callback or in a
+ * signal handler) waits for no callback and no call: the library is cleaned up
+ * only when no call is in progress or waiting (else it is left as it is), and no callback
+ * starts after it. A call of the program's in progress then fails, as does every call
+ * after it.
+ *
+ * A fork() waits for the calls in progress when it comes, never for a callback, and cuts
+ * into no call: a call that waits, however long, lets no fork in but one that came before
+ * it. The child has no interrupt thread until it calls KR_EnableIRQ itself. */
 typedef void (*KR_IrqCallback)(void);
 
 /* Format plug-ins KRV<EXT>32.so, loaded from the library's own folder, export

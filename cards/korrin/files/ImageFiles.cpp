@@ -1,6 +1,7 @@
 #include "cards/korrin/files/ImageFiles.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -182,7 +183,13 @@ std::int32_t SaveFile(Library& lib, const char* fileName, std::int32_t x, std::i
     return true;
   };
   ActiveTransfer active(lib, transfer);
-  return StatusOf(format->SaveImage(fileName, {width, height, bits, 0}, palette, flags, transfer.get));
+  RunError error;
+  if (!format->SaveImage(fileName, {width, height, bits, 0}, palette, flags, transfer.get, error)) {
+    // The library shows no message; the program's user learns why on standard error.
+    std::fprintf(stderr, "korrin32: KR_SaveFile: %s\n", error.Description.c_str());
+    return kFail;
+  }
+  return kOk;
 }
 
 std::int32_t PutImageRow(Library& lib, std::int32_t row, const std::uint8_t* pixels) {

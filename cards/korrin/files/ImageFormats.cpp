@@ -27,11 +27,19 @@ std::optional<ImageInfo> ReadInfo(const std::string& path, Reader read) {
   return read(*in);
 }
 
+// A save that failed for a reason of its own, which the writer did not give.
+bool Failed(RunError& error, std::string description) {
+  error = RunError::FromNumber(errnum::kDeviceIOError);
+  error.Description = std::move(description);
+  return false;
+}
+
 template <class Write>
-bool WriteAtomically(const std::string& path, Write write) {
-  RunError error;
+bool WriteAtomically(const std::string& path, Write write, RunError& error) {
   auto out = AtomicFileWriter::Open(path, error);
-  return out && write(*out) && out->Commit(error);
+  if (!out) return false;
+  if (!write(*out)) return Failed(error, "Could not write " + path);
+  return out->Commit(error);
 }
 
 class TgaFormat final : public ImageFormat {
@@ -44,10 +52,9 @@ class TgaFormat final : public ImageFormat {
     return in && ReadTgaImage(*in, palette, sink);
   }
   bool SaveImage(const std::string& path, const ImageInfo& image, const Palette&, int,
-                 const RowSource& source) override {
-    return WriteAtomically(path, [&](TextOutput& out) {
-      return WriteTga(out, image.width, image.height, image.bits, source);
-    });
+                 const RowSource& source, RunError& error) override {
+    return WriteAtomically(
+        path, [&](TextOutput& out) { return WriteTga(out, image.width, image.height, image.bits, source); }, error);
   }
 };
 
@@ -61,10 +68,10 @@ class BmpFormat final : public ImageFormat {
     return in && ReadBmpImage(*in, palette, sink);
   }
   bool SaveImage(const std::string& path, const ImageInfo& image, const Palette& palette, int,
-                 const RowSource& source) override {
-    return WriteAtomically(path, [&](TextOutput& out) {
-      return WriteBmp(out, image.width, image.height, image.bits, palette, source);
-    });
+                 const RowSource& source, RunError& error) override {
+    return WriteAtomically(
+        path, [&](TextOutput& out) { return WriteBmp(out, image.width, image.height, image.bits, palette, source); },
+        error);
   }
 };
 
@@ -77,7 +84,7 @@ class PluginFormat final : public ImageFormat {
     std::string error;
     void* handle = LoadPluginLibrary(file, error);
     if (handle == nullptr) return nullptr;
-    std::unique_ptr<PluginFormat> format(new PluginFormat(handle, callbacks));
+    std::unique_ptr<PluginFormat> format(new PluginFormat(handle, file.filename().string(), callbacks));
     const auto entry = [&](const char* name) { return FindPluginExport(handle, (ext + name).c_str(), file, error); };
     format->loadInfo_ = reinterpret_cast<KR_PluginLoadInfo>(entry("_LoadInfo"));
     format->loadImg_ = reinterpret_cast<KR_PluginLoadImg>(entry("_LoadImg"));
@@ -108,20 +115,25 @@ class PluginFormat final : public ImageFormat {
   // finished one takes the file's place, by the rules every writer keeps. No picture
   // file is empty: a plug-in that wrote nothing has not saved.
   bool SaveImage(const std::string& path, const ImageInfo& image, const Palette& palette,
-                 int flags, const RowSource&) override {
-    RunError error;
+                 int flags, const RowSource&, RunError& error) override {
     const std::unique_ptr<AtomicFileWriter> out = AtomicFileWriter::OpenForWritingByName(path, error);
-    if (!out || saveImg_(out->NameToWriteBy().c_str(), image.width, image.height, image.bits, palette.data(),
-                         flags, callbacks_.get) == -1) {
-      return false;
+    if (!out) return false;
+    if (saveImg_(out->NameToWriteBy().c_str(), image.width, image.height, image.bits, palette.data(), flags,
+                 callbacks_.get) == -1) {
+      return Failed(error, "The format plug-in " + name_ + " could not save " + path);
     }
     std::error_code unreadable;
-    return std::filesystem::file_size(out->NameToWriteBy(), unreadable) > 0 && !unreadable && out->Commit(error);
+    if (std::filesystem::file_size(out->NameToWriteBy(), unreadable) == 0 || unreadable) {
+      return Failed(error, "The format plug-in " + name_ + " wrote nothing for " + path);
+    }
+    return out->Commit(error);
   }
 
  private:
-  PluginFormat(void* handle, RowCallbacks callbacks) : handle_(handle), callbacks_(callbacks) {}
+  PluginFormat(void* handle, std::string name, RowCallbacks callbacks)
+      : handle_(handle), name_(std::move(name)), callbacks_(callbacks) {}
   void* handle_;
+  std::string name_;  // the plug-in's file name, for messages
   RowCallbacks callbacks_;
   KR_PluginLoadInfo loadInfo_ = nullptr;
   KR_PluginLoadImg loadImg_ = nullptr;

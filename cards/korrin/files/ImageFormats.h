@@ -9,6 +9,7 @@
 #include "cards/korrin/image/ImageCodec.h"
 #include "cards/korrin/image/PixelConvert.h"
 #include "korrin32.h"
+#include "platform/runtime/RunError.h"
 
 namespace orvale::korrin {
 
@@ -18,9 +19,10 @@ class ImageFormat {
   virtual std::optional<ImageInfo> LoadInfo(const std::string& path) = 0;
   // `palette` comes in as the transfer's palette and leaves as the file's.
   virtual bool LoadImage(const std::string& path, Palette& palette, const RowSink& sink) = 0;
-  // `image.bits` is the file's depth.
+  // `image.bits` is the file's depth. A save that fails says why in `error`, and leaves
+  // any old file as it was.
   virtual bool SaveImage(const std::string& path, const ImageInfo& image, const Palette& palette,
-                         int flags, const RowSource& source) = 0;
+                         int flags, const RowSource& source, RunError& error) = 0;
 };
 
 // The exported row callbacks. A plug-in gets them in place of the sink and source; they

@@ -96,25 +96,27 @@ void SwitchInterruptsOff(Library& lib) {
 }
 
 void RetireWorker(Library& lib, std::unique_ptr<IrqMachinery> worker) {
-  if (worker) {
-    worker->End();
-    lib.endedWorkers.push_back(std::move(worker));
-  }
-  JoinEndedWorkers(lib);
+  if (!worker) return;
+  worker->End();
+  lib.endedWorkers.push_back(std::move(worker));
 }
 
-void JoinEndedWorkers(Library& lib) {
+bool JoinEndedWorkers(Library& lib) {
   auto& ended = lib.endedWorkers;
   // Threads that have ended (or are not in this process) are let go of on any thread.
   std::erase_if(ended, [](const std::unique_ptr<IrqMachinery>& w) { return w->Ended(); });
-  if (ended.empty() || IrqMachinery::OnAnyWorker()) return;
-  // The others may run a callback that is calling in: each is taken off the list by the
-  // one thread that waits for it.
+  if (ended.empty() || IrqMachinery::WaitsForNoWorker()) return true;
+  // The others may run a callback that is calling in: they are taken off the list by the
+  // one thread that waits for them, and those still running at the bound go back on it.
   std::vector<std::unique_ptr<IrqMachinery>> joining = std::move(ended);
   ended.clear();
+  const auto deadline = std::chrono::steady_clock::now() + kCallbackReturnBound;
   lib.Gate().WaitOutside([&] {
-    for (auto& w : joining) w->Join();
+    std::erase_if(joining, [&](const std::unique_ptr<IrqMachinery>& w) { return w->JoinWithin(deadline); });
   });
+  const bool joined = joining.empty();
+  for (auto& w : joining) lib.endedWorkers.push_back(std::move(w));
+  return joined;
 }
 
 }  // namespace orvale::korrin

@@ -1,6 +1,7 @@
 #pragma once
 // Board interrupts: switching a source on and off, the worker that calls the caller
 // back, clearing, and the interrupt line.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -22,11 +23,18 @@ std::int32_t GetIrqNumber(Library& lib);
 // the board's session.
 void SwitchInterruptsOff(Library& lib);
 
-// Ends `worker` (may be null), the worker of a session let go, and joins it with every
-// worker ended before, waiting outside the gate: a callback still running may be calling
-// in. A worker's thread waits for none: it joins only those whose threads have ended and
-// leaves the others to whoever comes next.
+// How long a clean-up waits for a callback that runs to return (the program's code, which
+// may never return); korrin32.h says so.
+inline constexpr std::chrono::seconds kCallbackReturnBound{5};
+
+// Ends `worker` (may be null), the worker of a session let go: it calls back no more, and
+// is joined by JoinEndedWorkers.
 void RetireWorker(Library& lib, std::unique_ptr<IrqMachinery> worker);
-void JoinEndedWorkers(Library& lib);
+// Joins the workers retired so far, waiting outside the gate (a callback still running may
+// be calling in) for a callback that runs to return, kCallbackReturnBound at most; false
+// when one still runs then. That worker stays listed, for a later clean-up to join. A
+// worker's thread, and a process that ends, wait for none: they join only those whose
+// threads have ended, and answer true.
+bool JoinEndedWorkers(Library& lib);
 
 }  // namespace orvale::korrin

@@ -1,7 +1,10 @@
 #include "cards/korrin/interrupts/IrqMachinery.h"
 
+#include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -13,9 +16,9 @@ struct IrqMachinery::Worker {
   std::shared_ptr<InterruptCount> interrupts;
   std::uint32_t seenAtStart = 0;
   std::atomic<KR_IrqCallback> callback{nullptr};
-  // The count when a callback was set where there was none: interrupts up to it are not
-  // that callback's.
-  std::atomic<std::uint32_t> armedAt{0};
+  // The count the last start armed at (interrupts up to it are not its callback's), with
+  // kReached once an interrupt past it has been answered.
+  std::atomic<std::uint64_t> arming{0};
   std::atomic<std::uint32_t> calls{0};  // odd while a callback runs
   std::atomic<bool> started{false};     // the thread runs and goes to wait
   std::atomic<bool> ended{false};       // the last thing the thread does
@@ -25,6 +28,38 @@ struct IrqMachinery::Worker {
 namespace {
 
 thread_local bool t_onWorker = false;
+constinit std::atomic<bool> g_processEnds{false};
+
+constexpr std::uint64_t kReached = std::uint64_t{1} << 32;
+
+// True when the interrupts answered up to `seen` take in one raised after the arming.
+// Until the first such interrupt, `seen` stays near the count armed at (the worker
+// answers interrupts as they come), so their signed difference tells before from after;
+// that interrupt marks the arming reached, and from then on no count is compared, however
+// far the count runs.
+bool PastArming(std::atomic<std::uint64_t>& arming, std::uint32_t seen) {
+  std::uint64_t armed = arming.load();
+  if ((armed & kReached) != 0) return true;
+  if (static_cast<std::int32_t>(seen - static_cast<std::uint32_t>(armed)) <= 0) return false;
+  // Unless a start armed again meanwhile: that arming is its own.
+  arming.compare_exchange_strong(armed, armed | kReached);
+  return true;
+}
+
+// `deadline` on the C library's clock for timed joins.
+timespec RealTimeAt(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero());
+  const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+  timespec at{};
+  clock_gettime(CLOCK_REALTIME, &at);
+  at.tv_sec += static_cast<time_t>(nanoseconds / 1000000000);
+  at.tv_nsec += static_cast<long>(nanoseconds % 1000000000);
+  if (at.tv_nsec >= 1000000000) {
+    at.tv_sec += 1;
+    at.tv_nsec -= 1000000000;
+  }
+  return at;
+}
 
 // In the child of a fork: the workers whose threads stayed in the parent, kept as they
 // were found and never freed (only the gone thread would have given them up).
@@ -60,11 +95,11 @@ IrqMachinery::~IrqMachinery() {
   }
   End();
   if (!joinable_) return;
-  if (OnAnyWorker() && !worker_->ended.load()) {
-    // A worker waits for no thread, not even its own: it ends alone, reading only what
-    // it owns.
+  if (WaitsForNoWorker() && !worker_->ended.load()) {
+    // It ends alone, reading only what it owns.
     pthread_detach(thread_);
   } else {
+    // The thread runs the library's code, which may be about to go.
     pthread_join(thread_, nullptr);
   }
 }
@@ -73,11 +108,17 @@ bool IrqMachinery::OnAnyWorker() { return t_onWorker; }
 
 void IrqMachinery::AfterForkInChild() { t_onWorker = false; }
 
+void IrqMachinery::ProcessEnds() { g_processEnds.store(true); }
+
 bool IrqMachinery::ThreadLost() const { return ::getpid() != process_; }
+
+bool IrqMachinery::WaitsForNoWorker() { return OnAnyWorker() || g_processEnds.load(); }
 
 void IrqMachinery::SetCallback(KR_IrqCallback callback) {
   Worker& w = *worker_;
-  if (callback != nullptr && w.callback.load() == nullptr) w.armedAt.store(w.interrupts->Raised());
+  // Every start arms, whatever callback it takes the place of: the interrupts raised
+  // before it are not the new callback's.
+  if (callback != nullptr) w.arming.store(w.interrupts->Raised());
   w.callback.store(callback);
 }
 
@@ -97,10 +138,13 @@ void IrqMachinery::End() {
 
 bool IrqMachinery::Ended() const { return ThreadLost() || worker_->ended.load(); }
 
-void IrqMachinery::Join() {
-  if (!joinable_ || ThreadLost() || (OnAnyWorker() && !worker_->ended.load())) return;
-  pthread_join(thread_, nullptr);
+bool IrqMachinery::JoinWithin(std::chrono::steady_clock::time_point deadline) {
+  if (!joinable_ || ThreadLost()) return true;
+  if (WaitsForNoWorker() && !worker_->ended.load()) return false;
+  const timespec at = RealTimeAt(deadline);
+  if (pthread_timedjoin_np(thread_, nullptr, &at) != 0) return false;
   joinable_ = false;
+  return true;
 }
 
 void* IrqMachinery::Run(void* state) {
@@ -112,10 +156,10 @@ void* IrqMachinery::Run(void* state) {
   while (const std::optional<std::uint32_t> raised = w.interrupts->WaitPast(seen)) {
     seen = *raised;
     w.calls.fetch_add(1);
-    // The callback first: a start stores the count it arms at before the callback.
+    // The callback first: a start stores its arming before its callback, so the arming
+    // read after it is that start's or a later one's.
     const KR_IrqCallback callback = w.callback.load();
-    const std::uint32_t armedAt = w.armedAt.load();
-    if (callback != nullptr && static_cast<std::int32_t>(seen - armedAt) > 0) callback();
+    if (callback != nullptr && PastArming(w.arming, seen) && !g_processEnds.load()) callback();
     w.calls.fetch_add(1);
     w.calls.notify_all();
   }

@@ -1,6 +1,5 @@
 #include "cards/korrin/session/Library.h"
 
-#include "cards/korrin/interrupts/Interrupts.h"
 #include "cards/korrin/interrupts/IrqMachinery.h"
 #include "cards/korrin/session/Startup.h"
 
@@ -61,7 +60,6 @@ void Library::CleanUpAll() {
   std::lock_guard inside(*gate_);
   for (auto& copy : copies_) CleanupOther(*this, *copy);
   Cleanup(*this);
-  JoinEndedWorkers(*this);
 }
 
 void Library::LetOthersIn() {

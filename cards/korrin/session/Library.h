@@ -64,7 +64,9 @@ class Library {
  public:
   explicit Library(LibraryServices services);
   // Cleans up every board: interrupt workers stopped and joined, locks released,
-  // boards detached.
+  // boards detached. A worker whose callback runs on past the clean-up's bound is waited
+  // for as its machinery goes (the thread runs the library's code), unless the process
+  // ends.
   ~Library();
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
@@ -138,11 +140,12 @@ class Library {
   std::map<std::thread::id, SharedHook> sharedHooks;
   // Makes the next buffer allocation of the auto-window or auto-blit fail (tests).
   bool allocationFails = false;
-  // Interrupt workers of sessions let go, not joined yet (see RetireWorker).
+  // Interrupt workers of sessions let go, not joined yet (see JoinEndedWorkers).
   std::vector<std::unique_ptr<IrqMachinery>> endedWorkers;
 
-  // Lets every board go: interrupt workers stopped and joined (outside the gate),
-  // locks released, boards detached. The destructor does it too.
+  // Lets every board go: interrupt workers stopped and joined (outside the gate, for a
+  // bounded time: see JoinEndedWorkers), locks released, boards detached. The destructor
+  // does it too.
   void CleanUpAll();
 
  private:

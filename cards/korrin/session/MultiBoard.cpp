@@ -1,3 +1,4 @@
+#include "cards/korrin/interrupts/Interrupts.h"
 #include "cards/korrin/session/BoardFrame.h"
 #include "cards/korrin/session/Startup.h"
 #include "cards/korrin/session/Status.h"
@@ -32,6 +33,7 @@ void FreeCopies(Library& lib) {
   lib.Copies().clear();
   lib.SetCurrentBoard(0);
   for (auto& session : sessions) EndSession(lib, std::move(session));
+  JoinEndedWorkers(lib);
 }
 
 }  // namespace
@@ -64,7 +66,10 @@ std::int32_t MultiBoard(Library& lib, std::int16_t operation, std::int32_t count
       return kOk;
     case kSwitch:
       if (countOrIndex < 0 || countOrIndex >= lib.BoardCount()) return kFail;
-      if (countOrIndex != lib.CurrentBoard()) EndSession(lib, Switch(lib, countOrIndex));
+      if (countOrIndex != lib.CurrentBoard()) {
+        EndSession(lib, Switch(lib, countOrIndex));
+        JoinEndedWorkers(lib);
+      }
       return kOk;
     case kSelect:
       if (countOrIndex < 0) return kFail;

@@ -177,9 +177,9 @@ std::int32_t Init(Library& lib) {
 
 std::int32_t Cleanup(Library& lib) {
   EndSession(lib, LetGo(lib));
-  // Workers of boards let go from a callback before are joined with the clean-up.
-  JoinEndedWorkers(lib);
-  return kOk;
+  // Workers of boards let go before (from a callback, or while a callback ran on past
+  // the bound) are joined with the clean-up.
+  return JoinEndedWorkers(lib) ? kOk : kFail;
 }
 
 std::shared_ptr<BoardSession> LetGo(Library& lib) {
@@ -215,7 +215,7 @@ void CleanupOther(Library& lib, BoardState& board) { EndSession(lib, LetGoOther(
 void EndSession(Library& lib, std::shared_ptr<BoardSession> session) {
   if (!session) return;
   // The worker reads nothing of the session: it calls back no more from here on, and is
-  // joined once the board has been let go.
+  // joined (JoinEndedWorkers) once the board has been let go.
   std::unique_ptr<IrqMachinery> worker = std::move(session->Worker());
   if (worker) worker->End();
   session->Release();

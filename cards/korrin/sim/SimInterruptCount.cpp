@@ -40,9 +40,9 @@ void SimInterruptCount::Close() {
 
 bool SimInterruptCount::Waiting() const { return waiter_.load() == ::getpid(); }
 
-void SimInterruptCount::Raise() {
+void SimInterruptCount::Raise(std::uint32_t count) {
   const bool waiting = Waiting();
-  const std::uint32_t raised = raised_.fetch_add(1) + 1;
+  const std::uint32_t raised = raised_.fetch_add(count) + count;
   raised_.notify_all();
   if (!waiting) return;
   const auto deadline = std::chrono::steady_clock::now() + kHandOver;

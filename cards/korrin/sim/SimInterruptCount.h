@@ -23,8 +23,9 @@ class SimInterruptCount final : public InterruptCount {
   std::optional<std::uint32_t> WaitPast(std::uint32_t seen) override;
   void Close() override;
 
-  // The board raised an interrupt.
-  void Raise();
+  // The board raised an interrupt, or `count` of them while no thread looked (a test
+  // that takes the count far on at once).
+  void Raise(std::uint32_t count = 1);
   // True while a thread of this process waits.
   bool Waiting() const;
 

@@ -10,6 +10,7 @@
 #include <stdio.h>
 
 #include "CClient.h"
+#include "CallbackWaitsForTheProgram.h"
 #include "korrin32.h"
 
 /* Under ThreadSanitizer: the parent's threads are not in the child, which cannot join
@@ -120,17 +121,7 @@ static void ForksWhileCleanupJoins(void) { ForksWhileInterruptsStartAndStop(1); 
 /* The callback waits for a lock the program holds while it forks. In the child the
  * callback's thread is the parent's: the child starts interrupts of its own, and they
  * come. The parent then lets the callback go on. */
-static pthread_mutex_t programLock = PTHREAD_MUTEX_INITIALIZER;
-static atomic_int callbackWaits;
-static atomic_int callbackDone;
 static atomic_int childInterrupts;
-
-static void WaitsForTheProgram(void) {
-  atomic_store(&callbackWaits, 1);
-  pthread_mutex_lock(&programLock);
-  pthread_mutex_unlock(&programLock);
-  atomic_store(&callbackDone, 1);
-}
 
 static void CountChildInterrupt(void) { atomic_fetch_add(&childInterrupts, 1); }
 

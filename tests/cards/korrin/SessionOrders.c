@@ -25,9 +25,14 @@ static void CleanUp(void) {
   atomic_store(&insideResult, KR_Cleanup());
 }
 
+/* Cleans up once the program is about to let go too (a bound that only catches a
+ * program that never did), and a moment later, for the program's call to come in. */
+static atomic_int programLetsGo;
+
 static void SlowCleanUp(void) {
   atomic_store(&inside, 1);
-  SleepMs(50);
+  for (int ms = 0; ms < 10000 && !atomic_load(&programLetsGo); ++ms) SleepMs(1);
+  SleepMs(20);
   CleanUp();
 }
 
@@ -46,6 +51,7 @@ static void Reset(void) {
   atomic_store(&insideResult, 7);
   atomic_store(&restarted, 0);
   atomic_store(&restartCalls, 0);
+  atomic_store(&programLetsGo, 0);
 }
 
 static void SlotsSwitchedAfterSelecting(void) {
@@ -75,11 +81,17 @@ static void BothLetGo(int programCleansUp) {
   StartUpBoard();
   Expect("KR_EnableIRQ", KR_EnableIRQ(0, 0, 1, SlowCleanUp), 0);
   FieldsUntil(&inside);
-  SleepMs(10);
+  atomic_store(&programLetsGo, 1);
   if (programCleansUp) {
     Expect("KR_Cleanup while the callback cleans up", KR_Cleanup(), 0);
   } else {
-    Expect("stop while the callback cleans up", KR_EnableIRQ(0, 0, 0, SlowCleanUp), 0);
+    /* -1 only where the program's thread was held up past the callback's moment: the
+     * board was let go by then. */
+    const int stop = KR_EnableIRQ(0, 0, 0, SlowCleanUp);
+    if (stop != 0 && stop != -1) {
+      fprintf(stderr, "stop while the callback cleans up: %d\n", stop);
+      atomic_fetch_add(&failures, 1);
+    }
   }
   Expect("KR_Cleanup in the callback", atomic_load(&insideResult), 0);
   Expect("callbacks", atomic_load(&calls), 1);

@@ -1,7 +1,8 @@
 /* A program without Qt that loads libkorrin32, uses it and unloads it, again and again:
- * each round must give back what it took. Measured on the C library's heap with its
- * per-thread cache off (the test's environment), so that freed blocks count as free; the
- * sanitizer builds, whose allocator keeps its own books, prove nothing here. */
+ * each round must give back what it took, and an unload while interrupts run ends their
+ * thread first. Measured on the C library's heap with its per-thread cache off (the
+ * test's environment), so that freed blocks count as free; the sanitizer builds, whose
+ * allocator keeps its own books, prove nothing here. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <malloc.h>
@@ -9,12 +10,15 @@
 
 #include "korrin32.h"
 
-static int Round(void) {
+static void* Load(void) {
   void* library = dlopen(KORRIN32_PATH, RTLD_NOW | RTLD_LOCAL);
-  if (library == NULL) {
-    fprintf(stderr, "%s\n", dlerror());
-    return 0;
-  }
+  if (library == NULL) fprintf(stderr, "%s\n", dlerror());
+  return library;
+}
+
+static int Round(void) {
+  void* library = Load();
+  if (library == NULL) return 0;
   int32_t (*locate)(void);
   int32_t (*cleanup)(void);
   *(void**)&locate = dlsym(library, "KR_Locate");
@@ -24,7 +28,30 @@ static int Round(void) {
   return ok;
 }
 
+/* Unloading while interrupts run and the callback is being called: the library's
+ * teardown at unload ends and joins the interrupt thread before its code goes. */
+static void Called(void) {}
+
+static int UnloadWhileInterruptsRun(void) {
+  void* library = Load();
+  if (library == NULL) return 0;
+  int32_t (*locate)(void);
+  int32_t (*enableIrq)(int32_t, int32_t, int32_t, KR_IrqCallback);
+  int32_t (*waitVSync)(int32_t);
+  *(void**)&locate = dlsym(library, "KR_Locate");
+  *(void**)&enableIrq = dlsym(library, "KR_EnableIRQ");
+  *(void**)&waitVSync = dlsym(library, "KR_WaitVSync");
+  int ok = locate != NULL && enableIrq != NULL && waitVSync != NULL && locate() == 0 &&
+           enableIrq(0, 0, 1, Called) == 0;
+  for (int i = 0; ok && i < 3; ++i) waitVSync(1);
+  dlclose(library);
+  return ok;
+}
+
 int main(void) {
+  for (int i = 0; i < 5; ++i) {
+    if (!UnloadWhileInterruptsRun()) return 1;
+  }
   /* The first rounds settle the loader's and the runtime's own books. */
   for (int i = 0; i < 3; ++i) {
     if (!Round()) return 1;

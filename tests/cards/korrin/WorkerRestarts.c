@@ -23,8 +23,11 @@
 const char* __tsan_default_options(void);
 const char* __tsan_default_options(void) { return "atexit_sleep_ms=0"; }
 
-/* A child that outlives this many seconds hung (each takes well under a second). */
-enum { kChildAlarmSeconds = 30 };
+/* A child that outlives this many seconds hung: each takes well under a second on an
+ * idle machine, but every field of it hands the library's gate from one thread to the
+ * other, and each hand-over waits for a thread to be scheduled, which beside busy loops
+ * costs milliseconds: some tens of seconds in all. */
+enum { kChildAlarmSeconds = 300 };
 
 static atomic_int restarts;
 

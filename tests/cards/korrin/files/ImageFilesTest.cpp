@@ -316,6 +316,28 @@ TEST_F(ImageFilesTest, BrokenPluginsFailTheOperation) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 4);
 }
 
+// A save that fails says why, the writer's reason or the plug-in's failure, and names
+// the file.
+TEST_F(ImageFilesTest, AFailedSaveSaysWhyOnStandardError) {
+  struct Case {
+    std::string name;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"missing/shot.xyz", "korrin32: KR_SaveFile: Path not found: " + Path("missing/shot.xyz") + "\n"},
+      {"missing/shot.bmp", "korrin32: KR_SaveFile: Path not found: " + Path("missing/shot.bmp") + "\n"},
+      {"shot.hlf", "korrin32: KR_SaveFile: The format plug-in KRVHLF32.so could not save " + Path("shot.hlf") + "\n"},
+      {"shot.nil", "korrin32: KR_SaveFile: The format plug-in KRVNIL32.so wrote nothing for " + Path("shot.nil") + "\n"},
+  };
+  Bytes image(4 * 4 * 3);
+  SetMiscParm(board.lib, 14, 24);
+  for (const Case& c : cases) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(SaveFile(board.lib, Path(c.name).c_str(), 0, 0, 4, 4, 24, 0, image.data(), -1), -1) << c.name;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said) << c.name;
+  }
+}
+
 TEST_F(ImageFilesTest, ASaveThroughALinkWritesTheFileItNamesAndKeepsTheLink) {
   Bytes rows(4 * 2 * 3);  // 4 wide: the narrowest a bitmap file takes
   for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i + 1);

@@ -106,6 +106,19 @@ TEST_F(InterruptTest, TheCallbackCanSwapItself) {
   ASSERT_EQ(KR_EnableIRQ(0, 0, 0, nullptr), 0);
 }
 
+// The count runs past half its range (about 414 days of fields at 60 a second) in one
+// go: the callback started long before is still called at every interrupt.
+TEST_F(InterruptTest, ACallbackIsCalledHoweverFarTheCountRunsPastItsStart) {
+  ASSERT_EQ(KR_EnableIRQ(0, 0, 1, CountA), 0);
+  OneField(1);
+  ASSERT_TRUE(WaitFor([&] { return board.Card().InterruptWaiting(); }));
+  board.Card().interrupts->Raise(0x80000000u);
+  EXPECT_TRUE(WaitFor([&] { return g_callsA.load() >= 2; })) << "no call past half the count";
+  ASSERT_TRUE(WaitFor([&] { return board.Card().InterruptWaiting(); }));
+  OneField(3);
+  ASSERT_EQ(KR_EnableIRQ(0, 0, 0, nullptr), 0);
+}
+
 // Cleaning up from inside the callback frees the board's resources at once; the
 // worker ends when the callback returns, reading nothing that was freed, and another
 // thread joins it later.
@@ -202,10 +215,16 @@ void CleanUp() {
   g_insideResult = KR_Cleanup();
 }
 
-// Long enough inside for the application to call in first.
+// Cleans up once the application is about to let go too (a bound that only catches an
+// application that never did), and a moment later, for the application's call to come in.
+std::atomic<bool> g_applicationLetsGo{false};
+
 void SlowCleanUp() {
   g_inside = true;
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int ms = 0; ms < 10000 && !g_applicationLetsGo.load(); ++ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   CleanUp();
 }
 
@@ -222,6 +241,7 @@ class ConcurrentCallsTest : public ::testing::Test {
     g_callsA = 0;
     g_callsB = 0;
     g_insideResult = 7;
+    g_applicationLetsGo = false;
     for (auto& result : g_restartResults) result = 7;
     ASSERT_EQ(KR_Locate(), 0);
     ASSERT_EQ(KR_LoadConfig(0), 1);
@@ -257,19 +277,27 @@ TEST_F(ConcurrentCallsTest, AWaitFailsWhenTheCallbackLetsItsBoardGo) {
 }
 
 // The application stops interrupts or cleans up while the callback, already running,
-// cleans up too: both calls succeed, and the board is let go once.
+// cleans up too: both calls succeed, and the board is let go once. A stop that comes in
+// only after the callback's clean-up (its thread held up that long) finds no board: -1.
 TEST_F(ConcurrentCallsTest, TheApplicationAndTheCallbackBothLetGo) {
-  const NamedCall lettingGo[] = {
-      {"KR_EnableIRQ type 0", [] { return KR_EnableIRQ(0, 0, 0, SlowCleanUp); }},
-      {"KR_Cleanup", [] { return KR_Cleanup(); }},
+  struct Case {
+    NamedCall call;
+    bool mayFindNoBoard;
   };
-  for (const NamedCall& c : lettingGo) {
-    SCOPED_TRACE(c.name);
+  const Case lettingGo[] = {
+      {{"KR_EnableIRQ type 0", [] { return KR_EnableIRQ(0, 0, 0, SlowCleanUp); }}, true},
+      {{"KR_Cleanup", [] { return KR_Cleanup(); }}, false},
+  };
+  for (const Case& c : lettingGo) {
+    SCOPED_TRACE(c.call.name);
     SetUpBoard();
     ASSERT_EQ(KR_EnableIRQ(0, 0, 1, SlowCleanUp), 0);
     while (!g_inside.load()) ASSERT_EQ(KR_WaitVSync(1), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(c.run(), 0);
+    g_applicationLetsGo = true;
+    const std::int32_t result = c.call.run();
+    if (!(c.mayFindNoBoard && result == -1)) {
+      EXPECT_EQ(result, 0);
+    }
     EXPECT_EQ(g_insideResult.load(), 0) << "the worker was joined after its callback";
     EXPECT_EQ(g_callsA.load(), 1);
     ExpectAllLetGo();
