@@ -69,7 +69,6 @@ void LookUpPrinters(QObject& context, std::function<void(std::optional<PrinterSe
       });
 }
 
-
 PrinterLookup FixedPrinterList::Lookup() const {
   return [printers = printers_](const std::atomic<bool>&) -> std::optional<PrinterSet> { return printers; };
 }
