@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Lists the test cases the last CTest run in <build dir> skipped, each with its reason.
-# CTest runs a GoogleTest suite as one entry, which passes when its other cases pass, so
+# CTest runs a GoogleTest program as one entry, which passes when its other cases pass, so
 # a case that could not run here (no camera, no print service) is told here instead.
 #   scripts/skipped-cases.sh <build dir>
 set -euo pipefail
