@@ -76,16 +76,23 @@ VirtualClock::EventId VirtualClock::ScheduleAt(std::uint32_t atMs, Callback call
   std::lock_guard lock(mutex_);
   // A reading within half the counter's range before now counts as past, not as 49 days on.
   const auto ahead = static_cast<std::int32_t>(atMs - NowLocked());
-  const std::uint64_t due = elapsedMs_ + static_cast<std::uint64_t>(std::max(ahead, 0));
-  const EventId id = nextId_++;
-  queue_.emplace(std::make_pair(due, id), std::move(callback));
-  return id;
+  return Enqueue(elapsedMs_ + static_cast<std::uint64_t>(std::max(ahead, 0)), std::move(callback));
 }
 
 VirtualClock::EventId VirtualClock::ScheduleAfter(std::uint32_t delayMs, Callback callback) {
   std::lock_guard lock(mutex_);
+  return Enqueue(elapsedMs_ + delayMs, std::move(callback));
+}
+
+VirtualClock::EventId VirtualClock::Enqueue(std::uint64_t due, Callback callback) {
   const EventId id = nextId_++;
-  queue_.emplace(std::make_pair(elapsedMs_ + delayMs, id), std::move(callback));
+  if (spare_.empty()) {
+    queue_.emplace(std::make_pair(due, id), std::move(callback));
+  } else {
+    spare_.key() = {due, id};
+    spare_.mapped() = std::move(callback);
+    queue_.insert(std::move(spare_));
+  }
   return id;
 }
 
@@ -146,7 +153,10 @@ void VirtualClock::Move(std::uint64_t ms, bool isPoll) {
     lock.unlock();
     changed_.notify_all();
     event.mapped()();
+    // Let go of what the callback holds outside the lock: that may call the clock.
+    event.mapped() = nullptr;
     lock.lock();
+    if (spare_.empty()) spare_ = std::move(event);
   }
   elapsedMs_ = target;
   lock.unlock();

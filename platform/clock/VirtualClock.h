@@ -93,6 +93,8 @@ class VirtualClock final : public Clock {
   void Move(std::uint64_t ms, bool isPoll);
   bool IsMovingThread() const { return mover_.load() == std::this_thread::get_id(); }
   [[noreturn]] void FireWatchdog();
+  // Under mutex_.
+  EventId Enqueue(std::uint64_t due, Callback callback);
   std::uint32_t NowLocked() const { return startMs_ + static_cast<std::uint32_t>(elapsedMs_); }
 
   const std::uint32_t startMs_;
@@ -101,6 +103,10 @@ class VirtualClock final : public Clock {
   std::uint64_t elapsedMs_ = 0;
   std::uint32_t pollStepMs_ = 1;
   std::map<std::pair<std::uint64_t, EventId>, Callback> queue_;  // (due, id) -> callback
+  // The node of an event that has run, taken by the next one scheduled: hardware that
+  // schedules its next tick from each tick moves time without touching the heap, so a
+  // thread stopped by a signal while it moves time holds no lock of the allocator.
+  decltype(queue_)::node_type spare_;
   EventId nextId_ = 1;
   std::uint64_t watchdogMs_ = kDefaultWatchdogMs;
   WatchdogHook watchdogHook_;

@@ -5,10 +5,12 @@
 #ifndef ORVALE_TESTS_KORRIN_CCLIENT_H
 #define ORVALE_TESTS_KORRIN_CCLIENT_H
 
+#include <errno.h>
 #include <signal.h>
 #include <stdatomic.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -19,6 +21,12 @@ static atomic_int failures;
 
 static inline void Fail(const char* what) {
   fprintf(stderr, "%s\n", what);
+  atomic_fetch_add(&failures, 1);
+}
+
+/* `call`, made for the part `what`, failed with errno. */
+static inline void FailCall(const char* what, const char* call) {
+  fprintf(stderr, "%s: %s: %s\n", what, call, strerror(errno));
   atomic_fetch_add(&failures, 1);
 }
 
@@ -75,7 +83,7 @@ static inline int UnderAddressSanitizer(void) {
 static inline void ExpectChildExit(const char* what, pid_t child, int status) {
   int got = 0;
   if (waitpid(child, &got, 0) != child) {
-    Fail(what);
+    FailCall(what, "waitpid");
   } else if (WIFSIGNALED(got)) {
     fprintf(stderr, "%s: ended by signal %d%s\n", what, WTERMSIG(got),
             WTERMSIG(got) == SIGALRM ? " (it hung)" : "");
@@ -92,12 +100,12 @@ static inline void InChild(const char* what, void (*body)(void), unsigned second
   fflush(stderr);
   int out[2];
   if (pipe(out) != 0) {
-    Fail("pipe");
+    FailCall(what, "pipe");
     return;
   }
   pid_t child = fork();
   if (child < 0) {
-    Fail("fork");
+    FailCall(what, "fork");
     return;
   }
   if (child == 0) {

@@ -117,9 +117,13 @@ int main(int argc, char** argv) {
   /* The signal comes after a few fields more in each round, at another point of the
    * program's wait and the callback's call. */
   for (int round = 0; round < 20 && atomic_load(&failures) == 0; ++round) {
-    atomic_store(&fieldsBeforeTheSignal, 2 + round % 7);
-    InChild("exit() from a signal handler while the program waits", ExitFromASignalWhileTheProgramWaits,
-            kChildAlarmSeconds, 0);
+    const int fields = 2 + round % 7;
+    atomic_store(&fieldsBeforeTheSignal, fields);
+    /* A hang or a signal names the round. */
+    char what[128];
+    snprintf(what, sizeof what, "exit() from a signal handler while the program waits (round %d, after %d fields)",
+             round + 1, fields);
+    InChild(what, ExitFromASignalWhileTheProgramWaits, kChildAlarmSeconds, 0);
   }
   return atomic_load(&failures) == 0 ? 0 : 1;
 }

@@ -1,11 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/clock/Deadline.h"
 #include "platform/clock/VirtualClock.h"
+
+namespace orvale {
+namespace {
+
+// The heap allocations this thread makes while counting.
+thread_local bool t_countingAllocations = false;
+thread_local int t_allocations = 0;
+
+}  // namespace
+}  // namespace orvale
+
+// Out of line, so the compiler does not pair a new it sees with the free inside.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  if (orvale::t_countingAllocations) ++orvale::t_allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace orvale {
 namespace {
@@ -106,6 +127,33 @@ TEST(VirtualClockTest, APollFromAnotherThreadDuringAMoveReadsWithoutWaiting) {
   clock.Advance(10);
   EXPECT_EQ(seen, 10u);
   EXPECT_EQ(clock.PeekMs(), 10u);
+}
+
+// Simulated hardware ticks for as long as a program waits on it, and a signal handler may
+// end the process from the middle of that wait: the thread it stopped must hold no lock
+// of the allocator, which the exit needs. So time moves over a tick that schedules the
+// next one without touching the heap, once the ticks run.
+TEST(VirtualClockTest, ATickThatSchedulesTheNextMovesTimeWithoutTheHeap) {
+  struct Ticker {
+    VirtualClock& clock;
+    int ticks = 0;
+    void Tick() {
+      ++ticks;
+      clock.ScheduleAfter(20, [this] { Tick(); });
+    }
+  };
+  VirtualClock clock;
+  Ticker ticker{clock};
+  ticker.Tick();
+  clock.Advance(40);
+  t_allocations = 0;
+  t_countingAllocations = true;
+  // Polls, as a wait for the next field makes them, and sleeps.
+  for (int i = 0; i < 2000; ++i) clock.NowMs();
+  clock.SleepMs(1000);
+  t_countingAllocations = false;
+  EXPECT_EQ(t_allocations, 0);
+  EXPECT_EQ(ticker.ticks, 1 + 3040 / 20);
 }
 
 TEST(VirtualClockTest, WatchdogStopsAnUnboundedWait) {
