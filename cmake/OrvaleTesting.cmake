@@ -1,11 +1,3 @@
-include(GoogleTest)
-
-# How long CTest lets a test program whose cases are entries of their own list its cases
-# before the run, in seconds. The listing starts the whole program's libraries: under the
-# sanitizers, beside a busy machine, that takes several seconds, past GoogleTest's
-# default of five.
-set(ORVALE_TEST_DISCOVERY_TIMEOUT 120)
-
 # orvale_add_test(<name> SOURCES ... LIBS ... [LABELS ...])
 # One GoogleTest executable per area, run headless as one CTest entry: all its cases in
 # one process. A process of its own for each case spent more on starting (the sanitizers'
