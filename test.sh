@@ -9,6 +9,7 @@ export QT_QPA_PLATFORM=offscreen
 
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
 (cd build && ctest --output-on-failure -j "$(nproc)")
+bash scripts/skipped-cases.sh build
 
 # The sanitizer builds keep line tables only (-g1): their reports still name file and line,
 # and they build faster.
@@ -17,6 +18,7 @@ bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DORVALE_SANITIZE=ON \
   -DORVALE_BUILD_BENCHMARKS=OFF "${debug_lines[@]}"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$(nproc)")
+bash scripts/skipped-cases.sh build-asan
 
 # The capture threads and korrin32's interrupt workers once more under ThreadSanitizer: a
 # small build of their suites alone.

@@ -428,9 +428,7 @@ TEST_F(AutomationBusTest, EightClientsEachReadTheirOwnDocumentsResultsAndEveryCa
   EXPECT_NE(*outcomes[0].zernikes[3].begin(), *outcomes[kClients - 1].zernikes[3].begin());
 }
 
-// One case per member, each with every wrong argument: the large arguments take seconds
-// a call under the sanitizers, so the members' cases run side by side, as CTest entries
-// of their own.
+// One case per member, each with every wrong argument.
 class WrongArgumentTest : public AutomationBusTest, public ::testing::WithParamInterface<std::string_view> {};
 
 TEST_P(WrongArgumentTest, TheMemberAnswersEveryWrongArgumentWithANamedError) {
